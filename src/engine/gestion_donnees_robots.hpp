@@ -1,0 +1,54 @@
+// The robot data store: one getter per field and one setter per changeable field of the robot
+// table. It never calls another store (the score store calls it from inside its own lock).
+#pragma once
+
+#include "game/jeu.hpp"
+#include "sync/mutex.hpp"
+
+namespace tolvek {
+
+class acces_donnees_robots {
+ public:
+  // The table must outlive the store; the store does not own it.
+  acces_donnees_robots(const dimensions& dims, t_tab_donnees_robots& donnees_robots)
+      : dims_(dims), donnees_robots_(donnees_robots) {}
+
+  t_nom_robot nom(std::int32_t numero_robot) EXCLUDES(m_);
+  std::int32_t numero_equipe(std::int32_t numero_robot) EXCLUDES(m_);
+  t_coordonnees coordonnees(std::int32_t numero_robot) EXCLUDES(m_);
+  t_direction direction(std::int32_t numero_robot) EXCLUDES(m_);
+  naturel energie(std::int32_t numero_robot) EXCLUDES(m_);
+  naturel force(std::int32_t numero_robot) EXCLUDES(m_);
+  naturel vision(std::int32_t numero_robot) EXCLUDES(m_);
+  naturel vitesse(std::int32_t numero_robot) EXCLUDES(m_);
+
+  void coordonnees(std::int32_t numero_robot, const t_coordonnees& coordonnees) EXCLUDES(m_);
+  void direction(std::int32_t numero_robot, t_direction direction) EXCLUDES(m_);
+  void energie(std::int32_t numero_robot, std::int64_t energie) EXCLUDES(m_);
+  void force(std::int32_t numero_robot, std::int64_t force) EXCLUDES(m_);
+  void vision(std::int32_t numero_robot, std::int64_t vision) EXCLUDES(m_);
+  void vitesse(std::int32_t numero_robot, std::int64_t vitesse) EXCLUDES(m_);
+
+  // Energy changes that can never be lost to each other. A hit: when the robot's energy is above
+  // 0 it loses `force` (down to 0, never below); returns the energy before and after.
+  struct resultat_coup {
+    naturel avant;
+    naturel apres;
+  };
+  resultat_coup retire_energie(std::int32_t numero_robot, naturel force) EXCLUDES(m_);
+  // A pick-up: the energy grows by `gain` (a range failure past the natural range).
+  void ajoute_energie(std::int32_t numero_robot, naturel gain) EXCLUDES(m_);
+
+  // A copy of one robot's record, read under one lock hold.
+  t_donnees_robot donnees(std::int32_t numero_robot) EXCLUDES(m_);
+
+ private:
+  t_donnees_robot& robot(std::int32_t numero_robot) REQUIRES(m_) {
+    return donnees_robots_[dims_.numero_robot(numero_robot)];
+  }
+  const dimensions& dims_;
+  sync::mutex m_;
+  t_tab_donnees_robots& donnees_robots_ GUARDED_BY(m_);
+};
+
+}  // namespace tolvek

@@ -1,0 +1,53 @@
+// The score store: when each robot was destroyed, robots left per team, kills per robot and per
+// team, and the hit reservation that serialises shooters' hit processing.
+#pragma once
+
+#include "engine/gestion_donnees_robots.hpp"
+#include "game/jeu.hpp"
+#include "sync/mutex.hpp"
+#include "sync/reservation_fifo.hpp"
+
+namespace tolvek {
+
+class acces_scores {
+ public:
+  // `robots` must outlive the store; it is called from inside this store's lock.
+  acces_scores(const dimensions& dims, acces_donnees_robots& robots,
+               const t_tab_nombre_robots_equipe& nombre_robots_initial);
+
+  // The hit reservation: admitted one at a time, in arrival order.
+  void reserve() { reservation_.reserver(); }
+  void libere() { reservation_.liberer(); }
+
+  void nouveau_robot_detruis(std::int32_t numero_robot_mort, std::int64_t nombre_tours)
+      EXCLUDES(m_);
+  void augmente_scores(std::int32_t numero_robot_mort, std::int32_t numero_robot_tueur)
+      EXCLUDES(m_);
+  naturel duree_existence(std::int32_t numero_robot) EXCLUDES(m_);
+  naturel nombre_robots(std::int32_t numero_equipe) EXCLUDES(m_);
+  naturel score_robot(std::int32_t numero_robot) EXCLUDES(m_);
+  naturel score_equipe(std::int32_t numero_equipe) EXCLUDES(m_);
+
+ private:
+  acces_donnees_robots& robots_;
+  sync::reservation_fifo reservation_;
+  sync::mutex m_;
+  t_tab_duree_existence_robots tab_durees_existence_ GUARDED_BY(m_);
+  t_tab_nombre_robots_equipe tab_nombre_robots_ GUARDED_BY(m_);
+  t_tab_nombre_robots_equipe tab_scores_equipes_ GUARDED_BY(m_);
+  t_tab_nombre_tues tab_nombre_tues_ GUARDED_BY(m_);
+};
+
+// Holds the hit reservation for its lifetime, so it is freed on every way out.
+class reservation_coup {
+ public:
+  explicit reservation_coup(acces_scores& scores) : scores_(scores) { scores_.reserve(); }
+  ~reservation_coup() { scores_.libere(); }
+  reservation_coup(const reservation_coup&) = delete;
+  reservation_coup& operator=(const reservation_coup&) = delete;
+
+ private:
+  acces_scores& scores_;
+};
+
+}  // namespace tolvek

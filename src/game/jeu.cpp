@@ -1,0 +1,101 @@
+#include "game/jeu.hpp"
+
+#include <algorithm>
+#include <string>
+
+namespace tolvek {
+
+namespace {
+
+std::int32_t dans_intervalle(std::int64_t valeur, std::int64_t borne, const char* quoi) {
+  if (valeur < 1 || valeur > borne)
+    throw erreur_intervalle(std::string(quoi) + " " + std::to_string(valeur) + " hors de 1.." +
+                            std::to_string(borne));
+  return static_cast<std::int32_t>(valeur);
+}
+
+}  // namespace
+
+naturel verifie_naturel(std::int64_t valeur) {
+  if (valeur < 0 || valeur > naturel_max)
+    throw erreur_intervalle("naturel " + std::to_string(valeur) + " hors de 0.." +
+                            std::to_string(naturel_max));
+  return static_cast<naturel>(valeur);
+}
+
+std::string_view image(t_message_robot genre) {
+  switch (genre) {
+    case t_message_robot::avance: return "AVANCE";
+    case t_message_robot::tire_devant: return "TIRE_DEVANT";
+    case t_message_robot::tourne_droite: return "TOURNE_DROITE";
+    case t_message_robot::tourne_gauche: return "TOURNE_GAUCHE";
+    case t_message_robot::fut_attaque: return "FUT_ATTAQUE";
+    case t_message_robot::prend_generateur: return "PREND_GENERATEUR";
+    case t_message_robot::est_detruit: return "EST_DETRUIT";
+  }
+  throw erreur_intervalle("t_message_robot");
+}
+
+std::string_view image(t_direction direction) {
+  switch (direction) {
+    case t_direction::nord: return "NORD";
+    case t_direction::est: return "EST";
+    case t_direction::sud: return "SUD";
+    case t_direction::ouest: return "OUEST";
+  }
+  throw erreur_intervalle("t_direction");
+}
+
+t_nom_robot nom_robot(std::string_view texte) {
+  t_nom_robot nom;
+  nom.fill(' ');
+  for (std::size_t i = 0; i < nom.size() && i < texte.size(); ++i) nom[i] = texte[i];
+  return nom;
+}
+
+std::string_view texte(const t_nom_robot& nom) { return {nom.data(), nom.size()}; }
+
+dimensions::dimensions(std::int32_t hauteur_labyrinthe, std::int32_t largeur_labyrinthe,
+                       std::int32_t nombre_robots, std::int32_t nombre_equipes)
+    : hauteur_(dans_intervalle(hauteur_labyrinthe, naturel_max, "hauteur_labyrinthe")),
+      largeur_(dans_intervalle(largeur_labyrinthe, naturel_max, "largeur_labyrinthe")),
+      nombre_robots_(dans_intervalle(nombre_robots, naturel_max, "nombre_robots")),
+      nombre_equipes_(dans_intervalle(nombre_equipes, naturel_max, "nombre_equipes")) {}
+
+std::int32_t dimensions::coordonnee_x(std::int64_t x) const {
+  return dans_intervalle(x, largeur_, "t_coordonnee_x");
+}
+std::int32_t dimensions::coordonnee_y(std::int64_t y) const {
+  return dans_intervalle(y, hauteur_, "t_coordonnee_y");
+}
+std::int32_t dimensions::numero_robot(std::int64_t n) const {
+  return dans_intervalle(n, nombre_robots_, "t_numero_robot");
+}
+std::int32_t dimensions::numero_equipe(std::int64_t e) const {
+  return dans_intervalle(e, nombre_equipes_, "t_numero_equipe");
+}
+t_coordonnees dimensions::coordonnees(std::int64_t x, std::int64_t y) const {
+  return {coordonnee_x(x), coordonnee_y(y)};
+}
+const t_coordonnees& dimensions::verifie(const t_coordonnees& c) const {
+  coordonnee_x(c.x);
+  coordonnee_y(c.y);
+  return c;
+}
+
+t_labyrinthe::t_labyrinthe(const dimensions& dims)
+    : dims_(dims),
+      cases_(static_cast<std::size_t>(dims.hauteur_labyrinthe()) *
+                 static_cast<std::size_t>(dims.largeur_labyrinthe()),
+             t_case{t_aspect_physique::mur, t_objet_statique::rien, 0}) {}
+
+void t_nom_fichier::ecrit(std::string_view texte) {
+  champ_.replace(0, std::min(texte.size(), longueur), texte.substr(0, longueur));
+}
+
+std::string t_nom_fichier::nom() const {
+  const auto fin = champ_.find_last_not_of(' ');
+  return fin == std::string::npos ? std::string() : champ_.substr(0, fin + 1);
+}
+
+}  // namespace tolvek

@@ -1,0 +1,104 @@
+// The console guard: keeps the output of concurrent threads from interleaving and mirrors chosen
+// lines into the trace file. One reservation, taken by one thread at a time in arrival order,
+// not re-entrant and without owner. Operations named ..._dans_zone_reserv are for a thread that
+// holds the reservation; put, put_line and new_line take and free it themselves.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "game/jeu.hpp"
+
+namespace tolvek::p_afficher {
+
+// A text file written with CR LF line ends (the trace file).
+class fichier_texte {
+ public:
+  fichier_texte() = default;
+  fichier_texte(const fichier_texte&) = delete;
+  fichier_texte& operator=(const fichier_texte&) = delete;
+  ~fichier_texte();
+  bool est_ouvert() const { return fichier_ != nullptr; }
+
+ private:
+  friend void create(fichier_texte&, const std::string&);
+  friend void open_append(fichier_texte&, const t_nom_fichier&);
+  friend void close(fichier_texte&);
+  friend void ecrit(fichier_texte&, std::string_view);
+  std::FILE* fichier_ = nullptr;
+  std::string nom_;
+};
+
+// Failure of a file operation (cannot open, create, write or close).
+class erreur_fichier : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+void reserver_affichage();
+void liberer_affichage();
+
+// Holds the reservation for its lifetime, so every way out of a block frees it.
+class zone_reservee {
+ public:
+  zone_reservee() { reserver_affichage(); }
+  ~zone_reservee() { liberer_affichage(); }
+  zone_reservee(const zone_reservee&) = delete;
+  zone_reservee& operator=(const zone_reservee&) = delete;
+};
+
+// Trace file. create makes a new empty file (replacing one of that name); open_append reopens an
+// existing one after its end. The name's trailing blanks are not part of it.
+void create(fichier_texte& fichier, const std::string& nom);
+void open_append(fichier_texte& fichier, const t_nom_fichier& nom);
+void close(fichier_texte& fichier);
+void ecrit(fichier_texte& fichier, std::string_view texte);  // raw text, no line end
+
+// Inside a reservation, to a file.
+void put_dans_zone_reserv(fichier_texte& fichier, std::string_view item);
+void put_dans_zone_reserv(fichier_texte& fichier, char item);
+void put_line_dans_zone_reserv(fichier_texte& fichier, std::string_view item);
+void new_line_dans_zone_reserv(fichier_texte& fichier, int spacing = 1);
+
+// Inside a reservation, to the console.
+void put_dans_zone_reserv(std::string_view item);
+void put_dans_zone_reserv(char item);
+void put_line_dans_zone_reserv(std::string_view item);
+void new_line_dans_zone_reserv(int spacing = 1);
+
+// Self-locking console output.
+void put(std::string_view item);
+void put(char item);
+void put_line(std::string_view item);
+void new_line(int spacing = 1);
+
+// Console input; never locks. See console.hpp for the end of input.
+bool get_immediate(char& item);
+char get();
+void skip_line(int spacing = 1);
+
+// Integer images: right-aligned in `width` characters (a longer image is printed whole).
+namespace es_entier {
+std::string image(std::int64_t item, int width = 11);
+void put_dans_zone_reserv(fichier_texte& fichier, std::int64_t item, int width = 11);
+void put_dans_zone_reserv(std::int64_t item, int width = 11);
+void put(std::int64_t item, int width = 11);
+std::int64_t get();
+}  // namespace es_entier
+
+// Enumeration images: upper case, padded on the right to `width`.
+namespace es_t_message_robot {
+void put_dans_zone_reserv(fichier_texte& fichier, t_message_robot item, int width = 0);
+void put_dans_zone_reserv(t_message_robot item, int width = 0);
+void put(t_message_robot item, int width = 0);
+}  // namespace es_t_message_robot
+namespace es_t_direction {
+void put_dans_zone_reserv(fichier_texte& fichier, t_direction item, int width = 0);
+void put_dans_zone_reserv(t_direction item, int width = 0);
+void put(t_direction item, int width = 0);
+}  // namespace es_t_direction
+
+}  // namespace tolvek::p_afficher

@@ -1,0 +1,3 @@
+#include "setup/tolvek.hpp"
+
+int main() { return tolvek::programme_principal(); }
