@@ -1,0 +1,21 @@
+// The game run: creates the engine and all its threads, hands the run options to the
+// user-interface thread, and returns once every engine thread has ended.
+#pragma once
+
+#include "game/jeu.hpp"
+
+namespace tolvek {
+
+struct options_partie {
+  bool active_tracage = false;
+  t_nom_fichier nom_fichier_tracage;
+  bool active_statistique = false;
+  bool active_debug = false;
+  t_tab_activation_message filtre_messages;
+};
+
+void partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robots& robots,
+            const t_tab_nombre_robots_equipe& nombre_robots_initial,
+            const options_partie& options);
+
+}  // namespace tolvek
