@@ -1,0 +1,36 @@
+// The statistics task: a per-team summary every 10 s while switched on, and at the end of the
+// game the rankings of robots and teams, printed with pauses for the user and into the trace.
+#pragma once
+
+#include "engine/moteur.hpp"
+#include "game/durees.hpp"
+#include "game/tache.hpp"
+#include "sync/entree.hpp"
+
+namespace tolvek {
+
+class tache_statistiques {
+ public:
+  explicit tache_statistiques(moteur& jeu, const durees& temps = {});
+
+  void lancer();
+  void attendre_fin() { tache_.attendre_fin(); }
+  bool terminee() const { return tache_.terminee(); }
+
+  // Entries of the user interface. demarrer: false once when the game starts; true twice at the
+  // end (the second returns once the rankings are printed and the user pressed ENTER).
+  void demarrer(bool arret) { demarrer_.appeler(arret); }
+  void active_affichage(bool etat) { active_affichage_.appeler(etat); }
+
+ private:
+  void corps();
+
+  moteur& jeu_;
+  const durees temps_;
+  sync::ensemble_entrees entrees_;
+  sync::entree<void(bool)> demarrer_{entrees_};
+  sync::entree<void(bool)> active_affichage_{entrees_};
+  tache tache_;
+};
+
+}  // namespace tolvek
