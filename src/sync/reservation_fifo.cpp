@@ -5,7 +5,7 @@ namespace tolvek::sync {
 void reservation_fifo::reserver() {
   verrou v(m_);
   const std::uint64_t ticket = prochain_ticket_++;
-  v.attendre_que(cv_, [&] { return !occupee_ && servi_ == ticket; });
+  v.attendre_que(cv_, [&]() REQUIRES(m_) { return !occupee_ && servi_ == ticket; });
   occupee_ = true;
   ++servi_;
 }
