@@ -18,6 +18,8 @@ class acces_scores {
   // The hit reservation: admitted one at a time, in arrival order.
   void reserve() { reservation_.reserver(); }
   void libere() { reservation_.liberer(); }
+  // Returns once `n` shooters wait in reserve (tests use it to fix their arrival order).
+  void attendre_tireurs_en_attente(std::uint64_t n) { reservation_.attendre_en_attente(n); }
 
   void nouveau_robot_detruis(std::int32_t numero_robot_mort, std::int64_t nombre_tours)
       EXCLUDES(m_);

@@ -16,10 +16,13 @@ class reservation_fifo {
   // Frees the reservation, letting the next caller in; freeing a free reservation does nothing.
   void liberer() EXCLUDES(m_);
   bool occupee() EXCLUDES(m_);
+  // Returns once at least `n` callers wait in reserver, so that a test can fix an arrival order.
+  void attendre_en_attente(std::uint64_t n) EXCLUDES(m_);
 
  private:
   mutex m_;
   std::condition_variable cv_;
+  std::condition_variable cv_arrivee_;                // a caller took its ticket
   std::uint64_t prochain_ticket_ GUARDED_BY(m_) = 0;  // next ticket handed out
   std::uint64_t servi_ GUARDED_BY(m_) = 0;            // ticket now allowed in
   bool occupee_ GUARDED_BY(m_) = false;
