@@ -22,17 +22,20 @@ class fichier_texte {
   fichier_texte& operator=(const fichier_texte&) = delete;
   ~fichier_texte();
   bool est_ouvert() const { return fichier_ != nullptr; }
+  const std::string& nom() const { return nom_; }  // the name it was opened with
 
  private:
   friend void create(fichier_texte&, const std::string&);
   friend void open_append(fichier_texte&, const t_nom_fichier&);
   friend void close(fichier_texte&);
   friend void ecrit(fichier_texte&, std::string_view);
+  friend void flush(fichier_texte&);
   std::FILE* fichier_ = nullptr;
   std::string nom_;
 };
 
-// Failure of a file operation (cannot open, create, write or close).
+// Failure of a file operation (cannot open, create, write, flush or close; or the file is not
+// in the state the operation needs: open for writing, closed for opening).
 class erreur_fichier : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -56,6 +59,8 @@ void create(fichier_texte& fichier, const std::string& nom);
 void open_append(fichier_texte& fichier, const t_nom_fichier& nom);
 void close(fichier_texte& fichier);
 void ecrit(fichier_texte& fichier, std::string_view texte);  // raw text, no line end
+// Pushes what was written so far to the disk, so a trace survives a crash up to the last call.
+void flush(fichier_texte& fichier);
 
 // Inside a reservation, to a file.
 void put_dans_zone_reserv(fichier_texte& fichier, std::string_view item);
