@@ -2,10 +2,13 @@
 // game the rankings of robots and teams, printed with pauses for the user and into the trace.
 #pragma once
 
+#include <string>
+
 #include "engine/moteur.hpp"
 #include "game/durees.hpp"
 #include "game/tache.hpp"
 #include "sync/entree.hpp"
+#include "tasks/classement.hpp"
 
 namespace tolvek {
 
@@ -24,6 +27,11 @@ class tache_statistiques {
 
  private:
   void corps();
+  void boucle_periodique();
+  void affiche_resume();
+  void affiche_classements();
+  std::string ligne_robot(const t_rand& rang);
+  std::string ligne_equipe(const t_rand& rang);
 
   moteur& jeu_;
   const durees temps_;
@@ -31,6 +39,11 @@ class tache_statistiques {
   sync::entree<void(bool)> demarrer_{entrees_};
   sync::entree<void(bool)> active_affichage_{entrees_};
   tache tache_;
+
+  // Used by the task's own thread only.
+  bool etat_active_affichage_ = false;
+  t_tab_classement classement_robots_;
+  t_tab_classement classement_equipes_;
 };
 
 }  // namespace tolvek
