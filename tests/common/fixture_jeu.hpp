@@ -16,7 +16,8 @@
 // of the list must appear exactly once, unless its `position` is given (x, y >= 1), which is how
 // larger worlds place robots (see monde_ouvert). The number of teams is the highest team of the
 // list. Robots are placed in the maze with alloue_case, as their threads do, unless `placer` is
-// false. Any inconsistency in the art throws std::invalid_argument.
+// false. poser() puts a generator or wreck under a robot. Any inconsistency in the art throws
+// std::invalid_argument.
 //
 // monde_ouvert(largeur, hauteur, nombre_robots, nombre_equipes, graine, caracteristiques): a
 // maze with walls on its border and open inside, the robots spread evenly over the free cells
@@ -115,6 +116,12 @@ class monde {
   }
 
   t_case case_en(std::int32_t x, std::int32_t y) { return jeu.labyrinthe.retourne_case({x, y}); }
+  // Puts an object on a cell, keeping its occupant (a robot standing on a generator or a wreck).
+  void poser(std::int32_t x, std::int32_t y, t_objet_statique objet) {
+    t_case c = case_en(x, y);
+    c.objet_statique = objet;
+    jeu.labyrinthe.modifie_case({x, y}, c);
+  }
   t_donnees_robot robot(std::int32_t n) { return jeu.robots.donnees(n); }
   methodes& regles() { return jeu.regles; }
 
