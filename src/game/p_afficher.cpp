@@ -64,6 +64,8 @@ void liberer_affichage() {
   gardien_moniteur().liberer();
 }
 
+void attendre_en_attente(std::uint64_t n) { gardien_moniteur().attendre_en_attente(n); }
+
 void create(fichier_texte& fichier, const std::string& nom) {
   exige_ferme(fichier, "create");
   const std::string vrai_nom = sans_blancs_finaux(nom);

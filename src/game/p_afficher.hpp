@@ -43,6 +43,8 @@ class erreur_fichier : public std::runtime_error {
 
 void reserver_affichage();
 void liberer_affichage();
+// Returns once at least n threads wait in reserver_affichage, so a test can fix who came first.
+void attendre_en_attente(std::uint64_t n);
 
 // Holds the reservation for its lifetime, so every way out of a block frees it.
 class zone_reservee {

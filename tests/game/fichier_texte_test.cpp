@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "game/p_afficher.hpp"
+
+namespace tolvek::p_afficher {
+namespace {
+
+namespace fs = std::filesystem;
+
+class fichier_texte_test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string modele = (fs::temp_directory_path() / "tolvek-trace-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(modele.data()), nullptr);
+    dossier_ = modele;
+  }
+  void TearDown() override { fs::remove_all(dossier_); }
+
+  std::string chemin(const char* nom) const { return (dossier_ / nom).string(); }
+  static std::string contenu(const std::string& chemin) {
+    std::ifstream in(chemin, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static t_nom_fichier nom_fichier(const std::string& chemin) {
+    t_nom_fichier n;
+    n.ecrit(chemin);
+    return n;
+  }
+
+  fs::path dossier_;
+};
+
+TEST_F(fichier_texte_test, lignes_terminees_par_cr_lf) {
+  fichier_texte f;
+  create(f, chemin("t.txt"));
+  EXPECT_TRUE(f.est_ouvert());
+  put_dans_zone_reserv(f, "a");
+  put_dans_zone_reserv(f, 'b');
+  put_line_dans_zone_reserv(f, " c");
+  new_line_dans_zone_reserv(f, 2);
+  put_line_dans_zone_reserv(f, "");
+  close(f);
+  EXPECT_FALSE(f.est_ouvert());
+  EXPECT_EQ(contenu(chemin("t.txt")), "ab c\r\n\r\n\r\n\r\n");
+}
+
+TEST_F(fichier_texte_test, open_append_garde_l_entete_et_ecrit_apres) {
+  fichier_texte f;
+  create(f, chemin("trace.txt"));
+  put_line_dans_zone_reserv(f, " entete 1");
+  put_line_dans_zone_reserv(f, " entete 2");
+  close(f);
+  // The name comes in its 80-character field; the blanks after it are not part of it.
+  const t_nom_fichier nom = nom_fichier(chemin("trace.txt"));
+  ASSERT_EQ(nom.champ().back(), ' ');
+  open_append(f, nom);
+  put_line_dans_zone_reserv(f, " suite");
+  close(f);
+  EXPECT_EQ(contenu(chemin("trace.txt")), " entete 1\r\n entete 2\r\n suite\r\n");
+}
+
+TEST_F(fichier_texte_test, create_remplace_un_fichier_existant) {
+  std::ofstream(chemin("t.txt")) << "ancien contenu\n";
+  fichier_texte f;
+  create(f, chemin("t.txt"));
+  put_line_dans_zone_reserv(f, "neuf");
+  close(f);
+  EXPECT_EQ(contenu(chemin("t.txt")), "neuf\r\n");
+}
+
+TEST_F(fichier_texte_test, flush_rend_le_texte_lisible_avant_la_fermeture) {
+  fichier_texte f;
+  create(f, chemin("t.txt"));
+  put_line_dans_zone_reserv(f, "tour 1");
+  flush(f);
+  EXPECT_EQ(contenu(chemin("t.txt")), "tour 1\r\n");
+  close(f);
+}
+
+TEST_F(fichier_texte_test, chaque_echec_leve_erreur_fichier) {
+  fichier_texte ferme;
+  EXPECT_THROW(open_append(ferme, nom_fichier(chemin("absent.txt"))), erreur_fichier);
+  EXPECT_FALSE(fs::exists(chemin("absent.txt")));
+  EXPECT_THROW(create(ferme, chemin("pas/de/dossier.txt")), erreur_fichier);
+  EXPECT_FALSE(ferme.est_ouvert());
+  EXPECT_THROW(put_line_dans_zone_reserv(ferme, "x"), erreur_fichier);
+  EXPECT_THROW(flush(ferme), erreur_fichier);
+  EXPECT_THROW(close(ferme), erreur_fichier);
+
+  fichier_texte ouvert;
+  create(ouvert, chemin("t.txt"));
+  EXPECT_THROW(create(ouvert, chemin("u.txt")), erreur_fichier);
+  EXPECT_THROW(open_append(ouvert, nom_fichier(chemin("t.txt"))), erreur_fichier);
+  EXPECT_THROW(new_line_dans_zone_reserv(ouvert, 0), erreur_intervalle);
+  close(ouvert);
+}
+
+TEST_F(fichier_texte_test, ecrire_sur_un_peripherique_plein_echoue) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "pas de /dev/full";
+  fichier_texte f;
+  open_append(f, nom_fichier("/dev/full"));
+  put_line_dans_zone_reserv(f, std::string(100, 'x'));
+  // The text waits in the buffer; the device refuses it when it is pushed out.
+  EXPECT_THROW(flush(f), erreur_fichier);
+}
+
+TEST_F(fichier_texte_test, sorties_typees_dans_le_fichier) {
+  fichier_texte f;
+  create(f, chemin("t.txt"));
+  es_entier::put_dans_zone_reserv(f, 42);
+  es_entier::put_dans_zone_reserv(f, 42, 0);
+  es_entier::put_dans_zone_reserv(f, -1, 4);
+  put_dans_zone_reserv(f, '|');
+  es_t_message_robot::put_dans_zone_reserv(f, t_message_robot::est_detruit);
+  put_dans_zone_reserv(f, '|');
+  es_t_message_robot::put_dans_zone_reserv(f, t_message_robot::avance, 17);
+  put_dans_zone_reserv(f, '|');
+  es_t_direction::put_dans_zone_reserv(f, t_direction::nord);
+  put_dans_zone_reserv(f, '|');
+  es_t_direction::put_dans_zone_reserv(f, t_direction::sud, 6);
+  new_line_dans_zone_reserv(f);
+  close(f);
+  EXPECT_EQ(contenu(chemin("t.txt")),
+            "         4242  -1|EST_DETRUIT|AVANCE           |NORD|SUD   \r\n");
+}
+
+}  // namespace
+}  // namespace tolvek::p_afficher
