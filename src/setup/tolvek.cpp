@@ -1,7 +1,151 @@
 #include "setup/tolvek.hpp"
 
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <new>
+
+#include "game/console.hpp"
+#include "game/jeu.hpp"
+#include "game/p_afficher.hpp"
+#include "setup/chargeur_labyrinthe.hpp"
+#include "setup/chargeur_robots.hpp"
+#include "setup/dialogues.hpp"
+#include "setup/fin_programme.hpp"
+#include "setup/options_execution.hpp"
+#include "setup/partie.hpp"
+
 namespace tolvek {
 
-int programme_principal() { return 0; }
+namespace {
+
+// Exit statuses.
+constexpr int fin_normale = 0;
+constexpr int fin_sur_erreur = 1;
+constexpr int fin_de_l_entree = 2;
+constexpr int fin_sur_peripherique = 3;
+
+// The variables of the main program: the three files and their names.
+struct fichiers_du_programme {
+  std::ifstream fichier_labyrinthe;
+  std::ifstream fichier_robots;
+  p_afficher::fichier_texte fichier_tracage;
+  t_nom_fichier nom_fichier_labyrinthe;
+  t_nom_fichier nom_fichier_robots;
+  t_nom_fichier nom_fichier_tracage;
+};
+
+// Step 9: the game types exist from here on, and so do the maze and the robot table.
+void instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
+                   const nombres_robots_equipes& nombres, bool active_tracage) {
+  const dimensions dims(taille.hauteur, taille.largeur, nombres.nombre_robots,
+                        nombres.nombre_equipes);
+  // Declared in this order so that, on every way out, the maze is released before the robot
+  // table.
+  std::unique_ptr<t_tab_donnees_robots> pt_tab_donnees_robots;
+  std::unique_ptr<t_labyrinthe> pt_labyrinthe;
+  try {
+    pt_labyrinthe = cree_lab(f.fichier_labyrinthe, dims, std::cout);
+    if (!est_entoure_de_mur(*pt_labyrinthe)) {
+      std::cout << " Erreur :  Le fichier du labyrinthe est incorrect.\n"
+                   "           Le labyrinthe n'est pas ferme (il n'est\n"
+                   "           pas completement entoure de murs) !\n";
+      throw FIN_PROGRAMME();
+    }
+    const t_tab_nombre_robots_equipe nombre_robots_initial =
+        lit_nb_robots_par_equipes(f.fichier_robots, dims, std::cout);
+    pt_tab_donnees_robots =
+        cree_tab_donnees_robots(f.fichier_robots, nombre_robots_initial, *pt_labyrinthe, std::cout);
+    f.fichier_labyrinthe.close();
+    f.fichier_robots.close();
+    const options_execution options = saisie_options_execution();
+    partie(dims, *pt_labyrinthe, *pt_tab_donnees_robots, nombre_robots_initial,
+           {.active_tracage = active_tracage,
+            .nom_fichier_tracage = f.nom_fichier_tracage,
+            .active_statistique = options.active_statistique,
+            .active_debug = options.active_debug,
+            .filtre_messages = options.filtre_messages});
+  } catch (const std::bad_alloc&) {
+    std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
+    throw FIN_PROGRAMME();
+  }
+}
+
+void deroule(fichiers_du_programme& f) {
+  presentation();
+  banniere_saisie_fichiers();
+  ouvre_fichier_labyrinthe(f.fichier_labyrinthe, f.nom_fichier_labyrinthe);
+  ouvre_fichier_robots(f.fichier_robots, f.nom_fichier_robots, f.fichier_labyrinthe);
+  const bool active_tracage = saisie_choix_tracage();
+  if (active_tracage)
+    cree_fichier_trace(f.fichier_tracage, f.nom_fichier_tracage, f.nom_fichier_labyrinthe,
+                       f.nom_fichier_robots);
+  const taille_labyrinthe taille = lit_taille_labyrinthe(f.fichier_labyrinthe, std::cout);
+  const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(f.fichier_robots, std::cout);
+  instancie_jeu(f, taille, nombres, active_tracage);
+}
+
+// Closes what is still open. A trace file still open has an unfinished header and goes; one
+// whose header was completed is already closed and stays.
+void ferme_fichiers(fichiers_du_programme& f) {
+  if (f.fichier_labyrinthe.is_open()) f.fichier_labyrinthe.close();
+  if (f.fichier_robots.is_open()) f.fichier_robots.close();
+  if (f.fichier_tracage.est_ouvert()) {
+    const std::string nom = f.fichier_tracage.nom();
+    try {
+      p_afficher::close(f.fichier_tracage);
+    } catch (const p_afficher::erreur_fichier&) {
+      // It is deleted anyway.
+    }
+    std::error_code erreur;
+    // Only a file of our own making is deleted, never a device the name happened to point to.
+    if (std::filesystem::is_regular_file(nom, erreur)) std::filesystem::remove(nom, erreur);
+  }
+}
+
+void attend_entree() {
+  std::cout << " Appuyez sur la touche ENTER pour quitter le jeu" << std::endl;
+  try {
+    console::saute_ligne();
+  } catch (const console::fin_entree&) {
+    // Nobody left to press ENTER.
+  }
+}
+
+// A read or write of a file or of the console that failed.
+int termine_sur_peripherique(fichiers_du_programme& f) {
+  std::cout << " Erreur :  Le programme ne peut se terminer correctement du a\n"
+               "           des problemes avec votre peripherique de stockage.\n"
+               "\n";
+  ferme_fichiers(f);
+  attend_entree();
+  return fin_sur_peripherique;
+}
+
+}  // namespace
+
+int programme_principal() {
+  console::installe();
+  fichiers_du_programme f;
+  try {
+    deroule(f);
+    return fin_normale;
+  } catch (const FIN_PROGRAMME&) {
+    ferme_fichiers(f);
+    attend_entree();
+    return fin_sur_erreur;
+  } catch (const console::fin_entree&) {
+    // The question being asked stays without its answer: end its line first.
+    std::cout << '\n';
+    ferme_fichiers(f);
+    attend_entree();
+    return fin_de_l_entree;
+  } catch (const std::ios_base::failure&) {
+    return termine_sur_peripherique(f);
+  } catch (const p_afficher::erreur_fichier&) {
+    return termine_sur_peripherique(f);
+  }
+}
 
 }  // namespace tolvek
