@@ -64,7 +64,7 @@ class ensemble_entrees {
   int premiere_presente(E&... entrees) REQUIRES(m_);
 
   mutex m_;
-  std::condition_variable cv_tache_;      // the task waits here for calls
+  std::condition_variable cv_tache_;      // the task (and observers) wait here for calls
   std::condition_variable cv_appelants_;  // callers wait here for their call to be done
   bool fermee_ GUARDED_BY(m_) = false;
   std::vector<entree_base*> entrees_ GUARDED_BY(m_);
@@ -84,6 +84,14 @@ class entree_base {
   std::size_t en_attente() EXCLUDES(ensemble_.m_) {
     verrou v(ensemble_.m_);
     return nombre_en_attente();
+  }
+  // Returns once at least `n` callers wait on this entry (or the entries are closed), so that a
+  // test can fix an arrival order.
+  void attendre_en_attente(std::size_t n) EXCLUDES(ensemble_.m_) {
+    verrou v(ensemble_.m_);
+    v.attendre_que(ensemble_.cv_tache_, [&]() NO_THREAD_SAFETY_ANALYSIS {
+      return ensemble_.fermee_ || nombre_en_attente() >= n;
+    });
   }
 
  protected:
@@ -116,7 +124,8 @@ class entree<R(A...)> : public entree_base {
       verrou v(ensemble_.m_);
       if (ensemble_.fermee_) throw tache_terminee();
       file_.push_back(&c);
-      ensemble_.cv_tache_.notify_one();
+      // All: the task and an observer (attendre_en_attente) may both be waiting.
+      ensemble_.cv_tache_.notify_all();
       v.attendre_que(ensemble_.cv_appelants_, [&] { return c.fait; });
     }
     if (c.erreur) std::rethrow_exception(c.erreur);
@@ -193,6 +202,7 @@ inline void ensemble_entrees::fermer() {
     for (entree_base* e : entrees_) e->annuler_tout();
   }
   cv_appelants_.notify_all();
+  cv_tache_.notify_all();
 }
 
 inline bool ensemble_entrees::fermee() {
@@ -205,7 +215,7 @@ int ensemble_entrees::premiere_presente(E&... entrees) {
   int position = 0;
   int trouvee = -1;
   ((trouvee < 0 && static_cast<entree_base&>(entrees).nombre_en_attente() > 0 ? trouvee = position
-                                                                               : 0,
+                                                                              : 0,
     ++position),
    ...);
   return trouvee;

@@ -22,6 +22,8 @@ bool entree_par_tour::appeler(std::int32_t numero) {
     if (fermee_) throw tache_terminee();
     generation = p.generation.load(std::memory_order_relaxed);
     arrivees_.push_back(numero);
+    en_attente_.fetch_add(1, std::memory_order_release);
+    if (observateurs_ > 0) cv_observateurs_.notify_all();
   }
   cv_tache_.notify_one();
   // The generation changes only once the task has answered this very call.
@@ -42,6 +44,7 @@ void entree_par_tour::retirer(std::int32_t numero) {
 void entree_par_tour::repond(std::int32_t numero, std::uint8_t reponse) {
   place& p = places_[static_cast<std::size_t>(numero - 1)];
   p.reponse.store(reponse, std::memory_order_relaxed);
+  en_attente_.fetch_sub(1, std::memory_order_relaxed);
   p.generation.fetch_add(1, std::memory_order_release);
   p.generation.notify_one();
 }
@@ -89,6 +92,7 @@ void entree_par_tour::fermer() {
     verrou v(m_);
     fermee_ = true;
     attente.swap(arrivees_);
+    cv_observateurs_.notify_all();
   }
   for (const std::int32_t a : remises_) attente.push_back(a);
   remises_.clear();
@@ -96,12 +100,19 @@ void entree_par_tour::fermer() {
     if (a > 0) repond(a, refuse);
 }
 
-std::size_t entree_par_tour::en_attente() {
+void entree_par_tour::attendre_en_attente(std::size_t n) {
   verrou v(m_);
-  std::size_t n = remises_.size();
-  for (const std::int32_t a : arrivees_)
-    if (a > 0) ++n;
-  return n;
+  ++observateurs_;
+  v.attendre_que(cv_observateurs_, [&]() NO_THREAD_SAFETY_ANALYSIS {
+    return fermee_ || en_attente_.load(std::memory_order_acquire) >= n;
+  });
+  --observateurs_;
+}
+
+std::uint32_t entree_par_tour::nombre_reponses(std::int32_t numero) const {
+  if (numero < 1 || numero > nombre_)
+    throw std::out_of_range("numero d'appelant " + std::to_string(numero));
+  return places_[static_cast<std::size_t>(numero - 1)].generation.load(std::memory_order_acquire);
 }
 
 }  // namespace tolvek::sync

@@ -25,7 +25,7 @@ class entree_par_tour {
   entree_par_tour& operator=(const entree_par_tour&) = delete;
 
   // Caller side. Blocks until the task answers this caller's call and returns the answer.
-  // Raises erreur_intervalle for a number outside 1 .. N and tache_terminee once closed.
+  // Raises std::out_of_range for a number outside 1 .. N and tache_terminee once closed.
   bool appeler(std::int32_t numero) EXCLUDES(m_);
   // Caller side: the caller will never call again.
   void retirer(std::int32_t numero) EXCLUDES(m_);
@@ -35,8 +35,13 @@ class entree_par_tour {
   // Task side: the task is gone; every waiting and later call raises tache_terminee.
   void fermer() EXCLUDES(m_);
 
-  // Calls waiting, put-back ones included (for tests and invariants).
-  std::size_t en_attente() EXCLUDES(m_);
+  // Observers (tests, invariant checks). Calls waiting, put-back ones included.
+  std::size_t en_attente() const { return en_attente_.load(std::memory_order_acquire); }
+  // Returns once at least `n` calls wait (or the entry is closed): with the task held elsewhere,
+  // every caller has then finished what it did after its last answer.
+  void attendre_en_attente(std::size_t n) EXCLUDES(m_);
+  // How many answers the caller has received so far.
+  std::uint32_t nombre_reponses(std::int32_t numero) const;
 
  private:
   enum : std::uint8_t { repondu_faux, repondu_vrai, refuse };
@@ -51,13 +56,17 @@ class entree_par_tour {
 
   mutex m_;
   std::condition_variable cv_tache_;
+  std::condition_variable cv_observateurs_;
   std::deque<std::int32_t> arrivees_ GUARDED_BY(m_);  // > 0: a call; < 0: a withdrawal
   bool fermee_ GUARDED_BY(m_) = false;
+  int observateurs_ GUARDED_BY(m_) = 0;
+  // Raised under m_ by each call, lowered by its answer; observers wait on its rises.
+  std::atomic<std::size_t> en_attente_{0};
 
   // The task's own state.
   std::deque<std::int32_t> remises_;  // calls put back, in arrival order
   std::vector<bool> retire_;
-  std::vector<bool> servi_;           // answered in the current round
+  std::vector<bool> servi_;  // answered in the current round
 };
 
 }  // namespace tolvek::sync
