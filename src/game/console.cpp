@@ -20,16 +20,17 @@ namespace {
 // Terminal state. Written once by installe() before any handler can run, then only read, so the
 // signal handler may use it without a lock.
 termios mode_initial;
-volatile std::sig_atomic_t mode_initial_sauve = 0;
+std::atomic<bool> mode_initial_sauve{false};
 // True while the terminal is in key mode; cleared by restaure(), which may run in a handler.
 std::atomic<bool> mode_touche{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "used from a signal handler");
 std::once_flag installation;
 
 constexpr int signaux_restaures[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
 
 void restaure_a_la_sortie() { restaure(); }
 
-extern "C" void restaure_sur_signal(int signal) {
+void restaure_sur_signal(int signal) {
   const int erreur = errno;
   restaure();
   // Die of the same signal with its default action, so the parent sees how the program ended.
@@ -40,7 +41,7 @@ extern "C" void restaure_sur_signal(int signal) {
 
 void installe_une_fois() {
   if (::isatty(STDIN_FILENO) == 0 || ::tcgetattr(STDIN_FILENO, &mode_initial) != 0) return;
-  mode_initial_sauve = 1;
+  mode_initial_sauve.store(true);
   std::atexit(restaure_a_la_sortie);
   struct sigaction action {};
   action.sa_handler = restaure_sur_signal;
@@ -56,7 +57,7 @@ void installe_une_fois() {
 // Non-canonical, no echo, reads return at once with what is there. Signals keep working so that
 // ^C still ends the program through the handler.
 void passe_en_mode_touche() {
-  if (mode_initial_sauve == 0 || mode_touche.load()) return;
+  if (!mode_initial_sauve.load() || mode_touche.load()) return;
   termios t = mode_initial;
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
   t.c_cc[VMIN] = 0;
@@ -139,7 +140,7 @@ bool est_chiffre(int c) { return c >= '0' && c <= '9'; }
 void installe() { std::call_once(installation, installe_une_fois); }
 
 void restaure() {
-  if (mode_initial_sauve == 0) return;
+  if (!mode_initial_sauve.load()) return;
   ::tcsetattr(STDIN_FILENO, TCSANOW, &mode_initial);
   mode_touche.store(false);
 }
