@@ -1,0 +1,248 @@
+#include "adagraph/canvas.hpp"
+
+#include <SDL2_gfxPrimitives.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "adagraph/kit_error.hpp"
+
+namespace tolvek::adagraph {
+
+namespace {
+
+// Room left on the screen for the window's frame and title bar, so that a picture that passes
+// the size check fits a maximised window.
+constexpr int frame_width = 10;
+constexpr int frame_height = 40;
+
+std::atomic<Uint32> wake_event{0};
+
+[[noreturn]] void fail(const std::string& what) { throw kit_error(what + " : " + SDL_GetError()); }
+
+void check(int status, const char* what) {
+  if (status < 0) fail(what);
+}
+
+}  // namespace
+
+canvas::canvas(int width, int height, bool with_window) : width_(width), height_(height) {
+  try {
+    int max_width = off_screen_limit;
+    int max_height = off_screen_limit;
+    if (with_window) {
+      // The program's console handles SIGINT and SIGTERM itself, and closing the window must not
+      // look like a request to quit.
+      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+      SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("pas d'ecran graphique");
+      video_ = true;
+      const char* driver = SDL_GetCurrentVideoDriver();
+      driver_can_wake_ = driver != nullptr &&
+                         (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+      wake_event = SDL_RegisterEvents(1);
+      SDL_Rect usable;
+      if (SDL_GetDisplayUsableBounds(0, &usable) != 0) fail("taille de l'ecran inconnue");
+      max_width = usable.w - frame_width;
+      max_height = usable.h - frame_height;
+    }
+    if (width > max_width || height > max_height)
+      throw kit_error("fenetre de " + std::to_string(width) + " x " + std::to_string(height) +
+                      " plus grande que l'ecran (" + std::to_string(max_width) + " x " +
+                      std::to_string(max_height) + ")");
+
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_ == nullptr) fail("creation de l'image");
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_ == nullptr) fail("creation du rendu");
+    check(SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0)), "fond noir");
+
+    if (with_window) {
+      const int factor = factor_for(max_width, max_height);
+      window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 width * factor, height * factor, SDL_WINDOW_RESIZABLE);
+      if (window_ == nullptr) fail("ouverture de la fenetre");
+      paint();
+    }
+  } catch (...) {
+    release();
+    throw;
+  }
+}
+
+canvas::~canvas() { release(); }
+
+void canvas::release() {
+  // The glyph cache holds textures of this renderer; the next renderer must not find them.
+  gfxPrimitivesSetFont(nullptr, font_width, font_height);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  if (surface_ != nullptr) SDL_FreeSurface(surface_);
+  surface_ = nullptr;
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  video_ = false;
+}
+
+void canvas::execute(const command& c) {
+  const rgb v = rgb_of(c.hue);
+  const auto x1 = static_cast<Sint16>(std::min(c.x1, c.x2));
+  const auto x2 = static_cast<Sint16>(std::max(c.x1, c.x2));
+  const auto y1 = static_cast<Sint16>(std::min(c.y1, c.y2));
+  const auto y2 = static_cast<Sint16>(std::max(c.y1, c.y2));
+  switch (c.what) {
+    case command::kind::line:
+      check(lineRGBA(renderer_, static_cast<Sint16>(c.x1), static_cast<Sint16>(c.y1),
+                     static_cast<Sint16>(c.x2), static_cast<Sint16>(c.y2), v.r, v.g, v.b, 255),
+            "draw_line");
+      break;
+    case command::kind::box:
+      if (c.filled == fill_type::fill) {
+        check(boxRGBA(renderer_, x1, y1, x2, y2, v.r, v.g, v.b, 255), "draw_box");
+      } else {
+        // rectangleRGBA leaves out the right column and the bottom line; both corners are part
+        // of the box.
+        check(hlineRGBA(renderer_, x1, x2, y1, v.r, v.g, v.b, 255), "draw_box");
+        check(hlineRGBA(renderer_, x1, x2, y2, v.r, v.g, v.b, 255), "draw_box");
+        check(vlineRGBA(renderer_, x1, y1, y2, v.r, v.g, v.b, 255), "draw_box");
+        check(vlineRGBA(renderer_, x2, y1, y2, v.r, v.g, v.b, 255), "draw_box");
+      }
+      break;
+    case command::kind::circle: {
+      const auto x = static_cast<Sint16>(c.x1);
+      const auto y = static_cast<Sint16>(c.y1);
+      const auto radius = static_cast<Sint16>(c.x2);
+      if (c.filled == fill_type::fill)
+        check(filledCircleRGBA(renderer_, x, y, radius, v.r, v.g, v.b, 255), "draw_circle");
+      else
+        check(circleRGBA(renderer_, x, y, radius, v.r, v.g, v.b, 255), "draw_circle");
+      break;
+    }
+    case command::kind::text:
+      check(stringRGBA(renderer_, static_cast<Sint16>(c.x1), static_cast<Sint16>(c.y1),
+                       c.text.c_str(), v.r, v.g, v.b, 255),
+            "display_text");
+      break;
+    case command::kind::title:
+      title_ = c.text;
+      if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
+      return;
+  }
+  dirty_ = true;
+}
+
+rgb canvas::pixel(int x, int y) {
+  check(SDL_RenderFlush(renderer_), "lecture de l'image");
+  return read(x, y);
+}
+
+rgb canvas::read(int x, int y) const {
+  Uint32 value;
+  std::memcpy(&value, static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch + x * 4,
+              sizeof value);
+  rgb p;
+  SDL_GetRGB(value, surface_->format, &p.r, &p.g, &p.b);
+  return p;
+}
+
+std::vector<rgb> canvas::picture() {
+  check(SDL_RenderFlush(renderer_), "lecture de l'image");
+  std::vector<rgb> pixels;
+  pixels.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) pixels.push_back(read(x, y));
+  return pixels;
+}
+
+void canvas::save_bmp(const std::string& path) {
+  check(SDL_RenderFlush(renderer_), "lecture de l'image");
+  check(SDL_SaveBMP(surface_, path.c_str()), "ecriture de l'image");
+}
+
+int canvas::factor_for(int area_width, int area_height) const {
+  int factor = largest_factor;
+  while (factor > 1 && (width_ * factor > area_width || height_ * factor > area_height)) --factor;
+  return factor;
+}
+
+window_state canvas::state() const {
+  window_state s;
+  if (window_ == nullptr) return s;
+  s.shown = true;
+  SDL_GetWindowSize(window_, &s.width, &s.height);
+  s.factor = factor_for(s.width, s.height);
+  s.x_offset = std::max(0, (s.width - width_ * s.factor) / 2);
+  s.y_offset = std::max(0, (s.height - height_ * s.factor) / 2);
+  return s;
+}
+
+void canvas::wait_events(int timeout_ms) {
+  SDL_Event event;
+  const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+  if (got == 1) handle(event);
+  poll_events();
+}
+
+void canvas::poll_events() {
+  if (!video_) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) == 1) handle(event);
+}
+
+void canvas::wake() {
+  SDL_Event event{};
+  event.type = wake_event.load();
+  SDL_PushEvent(&event);
+}
+
+void canvas::handle(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT || window_ == nullptr) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      // The window goes away; the picture lives on off-screen and drawing goes on.
+      close_window();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      paint();
+      break;
+    default:
+      break;
+  }
+}
+
+void canvas::close_window() {
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  dirty_ = false;
+}
+
+int canvas::ms_until_paint() const {
+  if (window_ == nullptr || !dirty_) return -1;
+  const auto left = last_paint_ + paint_interval - std::chrono::steady_clock::now();
+  return std::max(0, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count()));
+}
+
+void canvas::paint_if_due() {
+  if (ms_until_paint() == 0) paint();
+}
+
+void canvas::paint() {
+  dirty_ = false;
+  last_paint_ = std::chrono::steady_clock::now();
+  if (window_ == nullptr) return;
+  SDL_Surface* shown = SDL_GetWindowSurface(window_);
+  if (shown == nullptr) return;  // a window being resized; its size event repaints it
+  SDL_RenderFlush(renderer_);
+  const window_state s = state();
+  SDL_Rect target{s.x_offset, s.y_offset, width_ * s.factor, height_ * s.factor};
+  SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
+  // Whole factors only, so nearest-neighbour scaling keeps every pixel a square.
+  SDL_BlitScaled(surface_, nullptr, shown, &target);
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace tolvek::adagraph

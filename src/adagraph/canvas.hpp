@@ -1,0 +1,80 @@
+// The SDL side of the kit: the picture in an off-screen surface drawn by SDL's software renderer
+// and SDL2_gfx, and optionally a window that shows it enlarged. Only the kit's own thread uses a
+// canvas: SDL video belongs to one thread, and SDL2_gfx's glyph cache is global and tied to one
+// renderer, so at most one canvas exists at a time.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "adagraph/color_type.hpp"
+#include "adagraph/command.hpp"
+#include "adagraph/window_state.hpp"
+
+namespace tolvek::adagraph {
+
+class canvas {
+ public:
+  static constexpr int font_width = 8;  // SDL2_gfx's built-in font
+  static constexpr int font_height = 8;
+  static constexpr int largest_factor = 4;
+  // Off-screen there is no screen; this stands for one.
+  static constexpr int off_screen_limit = 4096;
+
+  // A black picture of width x height pixels, and a window showing it when `with_window`.
+  // Raises kit_error when SDL video cannot start (no display) or the picture would not fit in a
+  // maximised window.
+  canvas(int width, int height, bool with_window);
+  ~canvas();
+  canvas(const canvas&) = delete;
+  canvas& operator=(const canvas&) = delete;
+
+  // Raises kit_error on an error status of SDL.
+  void execute(const command& c);
+  rgb pixel(int x, int y);
+  std::vector<rgb> picture();  // line after line
+  void save_bmp(const std::string& path);
+  const std::string& title() const { return title_; }
+  window_state state() const;
+
+  bool has_window() const { return window_ != nullptr; }
+  // Whether wait_events sleeps in the video driver until an event or wake() arrives; with other
+  // drivers (dummy, offscreen) the window's events are only pumped between batches.
+  bool events_can_wake() const { return window_ != nullptr && driver_can_wake_; }
+  // Waits at most timeout_ms (-1: no limit) for an event, then handles every pending event.
+  void wait_events(int timeout_ms);
+  void poll_events();
+  // Any thread, while SDL video runs: ends a wait_events.
+  static void wake();
+
+  // Repainting: after drawing the window is repainted, at most once per paint_interval.
+  void mark_dirty() { dirty_ = true; }
+  int ms_until_paint() const;  // -1 when there is nothing to show
+  void paint_if_due();
+  void paint();
+
+ private:
+  void release();
+  rgb read(int x, int y) const;  // the renderer flushed
+  void handle(const SDL_Event& event);
+  void close_window();
+  int factor_for(int area_width, int area_height) const;
+
+  static constexpr std::chrono::milliseconds paint_interval{16};
+
+  const int width_;
+  const int height_;
+  bool video_ = false;  // SDL video subsystem started by this canvas
+  bool driver_can_wake_ = false;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  std::string title_;
+  bool dirty_ = false;
+  std::chrono::steady_clock::time_point last_paint_{};
+};
+
+}  // namespace tolvek::adagraph

@@ -1,0 +1,325 @@
+#include "adagraph/kit.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "adagraph/canvas.hpp"
+#include "adagraph/png.hpp"
+
+namespace tolvek::adagraph {
+
+using sync::verrou;
+
+namespace {
+
+// SDL2_gfx keeps one glyph cache for the whole process, tied to one renderer.
+std::atomic<bool> canvas_in_use{false};
+
+command shape(command::kind what, int x1, int y1, int x2, int y2, color_type hue,
+              fill_type filled) {
+  command c;
+  c.what = what;
+  c.x1 = x1;
+  c.y1 = y1;
+  c.x2 = x2;
+  c.y2 = y2;
+  c.hue = hue;
+  c.filled = filled;
+  return c;
+}
+
+}  // namespace
+
+void kit::create_sized_graph_window(int x_size, int y_size, int& x_max, int& y_max, int& x_char,
+                                    int& y_char) {
+  if (x_size < 2 || y_size < 2)
+    throw kit_error("taille de fenetre invalide : " + std::to_string(x_size) + " x " +
+                    std::to_string(y_size));
+  {
+    verrou v(m_);
+    if (open_) throw kit_error("la fenetre graphique est deja ouverte");
+  }
+  if (canvas_in_use.exchange(true))
+    throw kit_error("une fenetre graphique est deja ouverte dans ce programme");
+  {
+    verrou v(m_);
+    queue_.clear();
+    stop_ = false;
+    events_wake_ = false;
+    wake_sent_ = false;
+    deferred_error_ = nullptr;
+    started_ = false;
+    start_error_ = nullptr;
+  }
+  thread_ = std::thread([this, x_size, y_size] { run(x_size, y_size); });
+  std::exception_ptr error;
+  {
+    verrou v(m_);
+    v.attendre_que(done_, [&]() REQUIRES(m_) { return started_; });
+    error = start_error_;
+    x_max = x_max_;
+    y_max = y_max_;
+    x_char = x_char_;
+    y_char = y_char_;
+  }
+  if (error) {
+    thread_.join();
+    canvas_in_use = false;
+    std::rethrow_exception(error);
+  }
+}
+
+void kit::destroy_graph_window() {
+  {
+    verrou v(m_);
+    if (!open_) return;
+    open_ = false;
+    stop_ = true;
+    if (events_wake_ && !wake_sent_) {
+      wake_sent_ = true;
+      canvas::wake();
+    }
+  }
+  work_.notify_all();
+  room_.notify_all();
+  thread_.join();
+  canvas_in_use = false;
+}
+
+void kit::set_window_title(std::string_view title) {
+  command c = shape(command::kind::title, 0, 0, 0, 0, color_type::black, fill_type::no_fill);
+  c.text = title;
+  enqueue(std::move(c));
+}
+
+void kit::draw_line(int x1, int y1, int x2, int y2, color_type hue) {
+  verrou v(m_);
+  check_open();
+  check_point(x1, y1);
+  check_point(x2, y2);
+  submit(v, shape(command::kind::line, x1, y1, x2, y2, hue, fill_type::no_fill));
+}
+
+void kit::draw_box(int x1, int y1, int x2, int y2, color_type hue, fill_type filled) {
+  verrou v(m_);
+  check_open();
+  check_point(x1, y1);
+  check_point(x2, y2);
+  submit(v, shape(command::kind::box, x1, y1, x2, y2, hue, filled));
+}
+
+void kit::draw_circle(int x, int y, int radius, color_type hue, fill_type filled) {
+  verrou v(m_);
+  check_open();
+  if (radius < 0) throw kit_error("draw_circle : rayon negatif " + std::to_string(radius));
+  check_point(x - radius, y - radius);
+  check_point(x + radius, y + radius);
+  submit(v, shape(command::kind::circle, x, y, radius, 0, hue, filled));
+}
+
+void kit::display_text(int x, int y, std::string_view text, color_type hue) {
+  verrou v(m_);
+  check_open();
+  check_point(x, y);
+  if (text.empty()) return;
+  const long long right = x + static_cast<long long>(text.size()) * x_char_ - 1;
+  if (right > x_max_) throw kit_error("display_text : texte hors de la fenetre");
+  check_point(x, y + y_char_ - 1);
+  command c = shape(command::kind::text, x, y, 0, 0, hue, fill_type::no_fill);
+  c.text = text;
+  submit(v, std::move(c));
+}
+
+bool kit::is_open() const {
+  verrou v(m_);
+  return open_;
+}
+
+int kit::width() const {
+  verrou v(m_);
+  if (!open_) throw kit_error("aucune fenetre graphique ouverte");
+  return x_max_ + 1;
+}
+
+int kit::height() const {
+  verrou v(m_);
+  if (!open_) throw kit_error("aucune fenetre graphique ouverte");
+  return y_max_ + 1;
+}
+
+rgb kit::pixel(int x, int y) {
+  {
+    verrou v(m_);
+    if (!open_) throw kit_error("aucune fenetre graphique ouverte");
+    check_point(x, y);
+  }
+  rgb p{};
+  ask([&](canvas& c) { p = c.pixel(x, y); });
+  return p;
+}
+
+std::vector<rgb> kit::picture() {
+  std::vector<rgb> pixels;
+  ask([&](canvas& c) { pixels = c.picture(); });
+  return pixels;
+}
+
+std::string kit::window_title() {
+  std::string title;
+  ask([&](canvas& c) { title = c.title(); });
+  return title;
+}
+
+void kit::save_bmp(const std::string& path) {
+  ask([&](canvas& c) { c.save_bmp(path); });
+}
+
+void kit::save_png(const std::string& path) {
+  std::vector<rgb> pixels = picture();
+  write_png(path, width(), height(), pixels);
+}
+
+window_state kit::window() {
+  window_state s;
+  ask([&](canvas& c) {
+    c.poll_events();
+    c.paint();
+    s = c.state();
+  });
+  return s;
+}
+
+void kit::check_open() {
+  if (!open_) throw kit_error("aucune fenetre graphique ouverte");
+  if (deferred_error_) {
+    std::exception_ptr error = deferred_error_;
+    deferred_error_ = nullptr;
+    std::rethrow_exception(error);
+  }
+}
+
+void kit::check_point(int x, int y) const {
+  if (x < 0 || x > x_max_ || y < 0 || y > y_max_)
+    throw kit_error("point (" + std::to_string(x) + ", " + std::to_string(y) +
+                    ") hors de la fenetre 0.." + std::to_string(x_max_) + " x 0.." +
+                    std::to_string(y_max_));
+}
+
+void kit::enqueue(command c) {
+  verrou v(m_);
+  check_open();
+  submit(v, std::move(c));
+}
+
+void kit::submit(verrou& v, item i) {
+  v.attendre_que(room_, [&]() REQUIRES(m_) { return queue_.size() < queue_limit || !open_; });
+  if (!open_) throw kit_error("aucune fenetre graphique ouverte");
+  queue_.push_back(std::move(i));
+  if (events_wake_ && !wake_sent_) {
+    wake_sent_ = true;
+    canvas::wake();
+  }
+  work_.notify_one();
+}
+
+void kit::ask(std::function<void(canvas&)> work) {
+  request r{std::move(work), nullptr, false};
+  {
+    verrou v(m_);
+    check_open();
+    submit(v, &r);
+    v.attendre_que(done_, [&]() REQUIRES(m_) { return r.done; });
+  }
+  if (r.error) std::rethrow_exception(r.error);
+}
+
+void kit::run(int x_size, int y_size) {
+  std::unique_ptr<canvas> c;
+  try {
+    c = std::make_unique<canvas>(x_size, y_size, mode_ == mode::window);
+  } catch (...) {
+    {
+      verrou v(m_);
+      start_error_ = std::current_exception();
+      started_ = true;
+    }
+    done_.notify_all();
+    return;
+  }
+  {
+    verrou v(m_);
+    open_ = true;
+    x_max_ = x_size - 1;
+    y_max_ = y_size - 1;
+    x_char_ = canvas::font_width;
+    y_char_ = canvas::font_height;
+    events_wake_ = c->events_can_wake();
+    started_ = true;
+  }
+  done_.notify_all();
+  serve(*c);
+}
+
+void kit::serve(canvas& c) {
+  for (bool stop = false; !stop;) {
+    std::vector<item> batch;
+    {
+      verrou v(m_);
+      const auto ready = [&]() REQUIRES(m_) { return !queue_.empty() || stop_; };
+      while (!ready()) {
+        const int timeout = c.ms_until_paint();
+        if (c.events_can_wake()) {
+          v.relacher();
+          c.wait_events(timeout);
+          c.paint_if_due();
+          v.reprendre();
+          events_wake_ = c.events_can_wake();
+        } else if (timeout < 0) {
+          v.attendre_que(work_, ready);
+        } else if (!v.attendre_que_jusqu_a(
+                       work_, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout),
+                       ready)) {
+          v.relacher();
+          c.paint_if_due();
+          v.reprendre();
+        }
+      }
+      batch.swap(queue_);
+      wake_sent_ = false;
+      stop = stop_;
+      // SDL is about to stop: nobody may push an event any more.
+      if (stop) events_wake_ = false;
+    }
+    room_.notify_all();
+
+    for (item& i : batch) {
+      if (auto* drawing = std::get_if<command>(&i)) {
+        try {
+          c.execute(*drawing);
+        } catch (...) {
+          verrou v(m_);
+          if (!deferred_error_) deferred_error_ = std::current_exception();
+        }
+      } else {
+        request* r = std::get<request*>(i);
+        try {
+          r->work(c);
+        } catch (...) {
+          r->error = std::current_exception();
+        }
+        {
+          verrou v(m_);
+          r->done = true;
+        }
+        done_.notify_all();
+      }
+    }
+    c.poll_events();
+    c.paint_if_due();
+    verrou v(m_);
+    if (!stop_) events_wake_ = c.events_can_wake();
+  }
+}
+
+}  // namespace tolvek::adagraph
