@@ -537,6 +537,19 @@ TEST(methodes_tire_devant, detruit_sur_un_generateur_ne_laisse_pas_d_epave) {
   }
 }
 
+TEST(methodes_tire_devant, le_coup_attend_la_reservation_des_coups) {
+  monde m({"#####", "#1 2#", "#####"}, {robot(1, est), robot(2, ouest)});
+  m.jeu.scores.reserve();  // another shooter's hit in progress
+  std::jthread tireur([&] { m.regles().tire_devant(1); });
+  m.jeu.scores.attendre_tireurs_en_attente(1);
+  EXPECT_EQ(m.robot(2).energie, 100);  // not touched before the shot holds the reservation
+  EXPECT_FALSE(lit_attaque(m, 2).attaque);
+  m.jeu.scores.libere();
+  tireur.join();
+  EXPECT_EQ(m.robot(2).energie, 90);
+  EXPECT_TRUE(lit_attaque(m, 2).attaque);
+}
+
 TEST(methodes_tire_devant, deux_tireurs_sur_un_robot_un_seul_credite) {
   // Victim 3 (team 1) between shooter 1 (team 2) facing est and shooter 2 (team 3) facing ouest.
   // With 10 energy the first hit destroys; with 15 the first hit flags and the second destroys.
@@ -581,26 +594,33 @@ TEST(methodes_tire_devant, deux_tireurs_sur_un_robot_un_seul_credite) {
 }
 
 TEST(methodes_tire_devant, l_energie_ne_se_perd_jamais_entre_coups_et_generateurs) {
-  constexpr int coups = 3000;
-  constexpr naturel depart_energie = 1000;
-  monde m({"#######", "#1 3 2#", "#######"},
-          {robot(2, est, 3, 1, 100, 1), robot(3, ouest, 3, 1, 100, 1),
-           robot(1, nord, 3, 1, depart_energie)});
-  std::latch depart(3);
-  {
-    std::vector<std::jthread> acteurs;
-    for (std::int32_t tireur : {1, 2})
-      acteurs.emplace_back([&, tireur] {
+  // A lost update needs the two threads inside the same few instructions; many short rounds
+  // started together give it many chances.
+  constexpr int manches = 10;
+  constexpr int coups = 4000;
+  // Enough that the victim survives every shot even if no pick-up comes before them.
+  constexpr naturel depart_energie = 2 * coups + 1;
+  for (int manche = 0; manche < manches; ++manche) {
+    monde m({"#######", "#1 3 2#", "#######"},
+            {robot(2, est, 3, 1, 100, 1), robot(3, ouest, 3, 1, 100, 1),
+             robot(1, nord, 3, 1, depart_energie)});
+    std::latch depart(3);
+    {
+      std::vector<std::jthread> acteurs;
+      for (std::int32_t tireur : {1, 2})
+        acteurs.emplace_back([&, tireur] {
+          depart.arrive_and_wait();
+          for (int i = 0; i < coups; ++i) m.regles().tire_devant(tireur);
+        });
+      acteurs.emplace_back([&] {
         depart.arrive_and_wait();
-        for (int i = 0; i < coups; ++i) m.regles().tire_devant(tireur);
+        for (int i = 0; i < coups; ++i) m.regles().prend_generateur(3);
       });
-    acteurs.emplace_back([&] {
-      depart.arrive_and_wait();
-      for (int i = 0; i < coups; ++i) m.regles().prend_generateur(3);
-    });
+    }
+    ASSERT_EQ(m.robot(3).energie,
+              depart_energie + coups * methodes::energie_generateur - 2 * coups);
+    ASSERT_TRUE(lit_attaque(m, 3).attaque);
   }
-  EXPECT_EQ(m.robot(3).energie, depart_energie + coups * methodes::energie_generateur - 2 * coups);
-  EXPECT_TRUE(lit_attaque(m, 3).attaque);
 }
 
 // ---------------------------------------------------------------------------------------------
