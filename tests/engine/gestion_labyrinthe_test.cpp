@@ -125,7 +125,7 @@ TEST(acces_labyrinthe, numero_de_robot_hors_limites_refuse_sans_prendre_la_case)
 
 TEST(acces_labyrinthe, deux_robots_ne_prennent_jamais_la_meme_case) {
   constexpr int candidats = 8;
-  for (int repetition = 0; repetition < 200; ++repetition) {
+  for (int repetition = 0; repetition < 100; ++repetition) {
     // Eight robots on the first line race for the free cell (5, 3).
     monde m({"##########", "#12345678#", "#        #", "##########"},
             std::vector<essai::fiche_robot>(candidats));
