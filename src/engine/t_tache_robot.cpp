@@ -1,0 +1,135 @@
+#include "engine/t_tache_robot.hpp"
+
+#include <string>
+
+#include "game/p_afficher.hpp"
+
+namespace tolvek {
+
+namespace {
+
+std::string_view texte_message(t_message_robot sorte) {
+  switch (sorte) {
+    case t_message_robot::avance:
+      return " a avance";
+    case t_message_robot::tire_devant:
+      return " a tire devant lui";
+    case t_message_robot::tourne_droite:
+      return " a tourne a droite";
+    case t_message_robot::tourne_gauche:
+      return " a tourne a gauche";
+    case t_message_robot::fut_attaque:
+      return " a ete attaque";
+    case t_message_robot::prend_generateur:
+      return " a pris un generateur";
+    case t_message_robot::est_detruit:
+      return " est mort";
+  }
+  return {};
+}
+
+}  // namespace
+
+t_tache_robot::t_tache_robot(moteur& jeu, std::int32_t numero_robot,
+                             sync::entree_par_tour& demande_tour)
+    : jeu_(jeu), numero_robot_(jeu.dims.numero_robot(numero_robot)), demande_tour_(demande_tour) {}
+
+void t_tache_robot::lancer() {
+  tache_.lancer(
+      "robot", [this] { corps(); },
+      [this] {
+        // Gone for good: the supervisor must stop counting on this robot's turn calls, and
+        // whoever still wants to start it must not wait.
+        demande_tour_.retirer(numero_robot_);
+        entrees_.fermer();
+      });
+}
+
+void t_tache_robot::corps() {
+  bool vivant = true;
+  bool fin = false;
+  const std::int32_t n = numero_robot_;
+
+  demarrer_.accepter([](bool) {});
+  jeu_.labyrinthe.alloue_case(n, jeu_.robots.coordonnees(n));
+  demarrer_.accepter([&](bool arret) { fin = arret; });
+  if (fin) return;
+
+  while (true) {
+    try {
+      fin = demande_tour_.appeler(n);
+    } catch (const sync::tache_terminee&) {
+      return;  // the supervisor has ended: there are no more turns to play
+    }
+    if (fin) return;
+    if (!vivant) continue;
+
+    if (jeu_.robots.energie(n) > 0) {
+      bool est_attaque = false;
+      t_direction direction_attaque = t_direction::nord;
+      jeu_.actions.est_attaque(n, est_attaque, direction_attaque);
+      if (est_attaque) affiche_message(t_message_robot::fut_attaque);
+      t_case la_case{};
+      t_coordonnees coord_case{};
+      jeu_.regles.voir(n, la_case, coord_case);
+      switch (jeu_.regles.analyse(n, la_case, coord_case, est_attaque, direction_attaque)) {
+        case t_action::tirer_devant:
+          jeu_.regles.tire_devant(n);
+          affiche_message(t_message_robot::tire_devant);
+          break;
+        case t_action::avancer:
+          jeu_.regles.avancer(n);
+          affiche_message(t_message_robot::avance);
+          break;
+        case t_action::tourner_gauche:
+          jeu_.regles.tourne(n, t_sens_rotation::gauche);
+          affiche_message(t_message_robot::tourne_gauche);
+          break;
+        case t_action::tourner_droite:
+          jeu_.regles.tourne(n, t_sens_rotation::droite);
+          affiche_message(t_message_robot::tourne_droite);
+          break;
+        case t_action::prendre_generateur:
+          jeu_.regles.prend_generateur(n);
+          affiche_message(t_message_robot::prend_generateur);
+          break;
+      }
+    } else {
+      vivant = false;
+      // Freeing the cell and leaving the wreck in one store call: a robot that claims the cell
+      // meanwhile can never see it free and then lose it to the wreck.
+      jeu_.labyrinthe.detruit_robot(jeu_.robots.coordonnees(n));
+      affiche_message(t_message_robot::est_detruit);
+    }
+  }
+}
+
+void t_tache_robot::affiche_message(t_message_robot sorte_message) {
+  if (!jeu_.filtres.est_actif(sorte_message)) return;
+  const t_donnees_robot robot = jeu_.robots.donnees(numero_robot_);
+  std::string ligne;
+  ligne.reserve(64);
+  ligne += '"';
+  ligne.append(robot.nom.data(), robot.nom.size());
+  ligne += "\" R";
+  ligne += std::to_string(numero_robot_);
+  ligne += 'E';
+  ligne += std::to_string(robot.equipe);
+  ligne += " en (";
+  ligne += std::to_string(robot.coordonnees.x);
+  ligne += ',';
+  ligne += std::to_string(robot.coordonnees.y);
+  ligne += ')';
+  ligne += texte_message(sorte_message);
+
+  p_afficher::zone_reservee zone;
+  p_afficher::put_dans_zone_reserv(ligne);
+  p_afficher::new_line_dans_zone_reserv();
+  if (jeu_.active_tracage) {
+    p_afficher::put_dans_zone_reserv(jeu_.fichier_tracage, ' ');
+    p_afficher::put_dans_zone_reserv(jeu_.fichier_tracage, ligne);
+    p_afficher::new_line_dans_zone_reserv(jeu_.fichier_tracage);
+  }
+}
+
+}  // namespace tolvek
