@@ -10,12 +10,15 @@
 #include "game/console.hpp"
 #include "session_terminal.hpp"
 #include "setup/fin_programme.hpp"
+#include "trace_attendue.hpp"
 
 namespace tolvek {
 namespace {
 
+using essai::champ;
 using essai::dans_un_terminal;
 using essai::dossier_temporaire;
+using essai::entete_attendu;
 
 // The result of a dialogue, printed by the child after it.
 int montre(const std::function<void()>& dialogue) {
@@ -110,8 +113,6 @@ int dialogue_fichiers() {
   });
 }
 
-std::string champ(const std::string& nom) { return nom + std::string(80 - nom.size(), ' '); }
-
 const std::string question_lab = " Entrez le nom du fichier labyrinthe (defaut=lab.txt) :\n > ";
 const std::string question_robots =
     " Entrez le nom du fichier des robots (defaut=robots.txt) :\n > ";
@@ -173,18 +174,6 @@ TEST(date, sans_zeros_en_tete) {
   EXPECT_EQ(image_date({5, 3, 2002}), "5.3.2002");
   EXPECT_EQ(image_date({31, 12, 1999}), "31.12.1999");
   EXPECT_EQ(image_date({1, 10, 2030}), "1.10.2030");
-}
-
-std::string entete_attendu(const std::string& trace, const std::string& lab,
-                           const std::string& robots, const std::string& date) {
-  const std::string filet = " " + std::string(79, '=') + "\r\n";
-  return filet + " Fichier de tracage : " + champ(trace) + "\r\n" +
-         " Date               : " + date + "\r\n" + "\r\n" +
-         " Fichier labyrinthe de la partie : " + champ(lab) + "\r\n" +
-         " Fichier des robots de la partie : " + champ(robots) + "\r\n" + "\r\n" +
-         " Ce fichier de tracage contient les messages des robots ainsi que les statist-\r\n"
-         " iques selon vos choix durant la partie. Ces choix seront notes dans le fichier.\r\n" +
-         filet + "\r\n";
 }
 
 t_nom_fichier nom_fichier(const std::string& nom) {
