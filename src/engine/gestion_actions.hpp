@@ -14,8 +14,7 @@ class acces_stockage_actions {
   // Records a hit from `direction` (the side of the shooter, seen from the victim).
   void attaque(std::int32_t numero_robot, t_direction direction) EXCLUDES(m_);
   // Reads and clears the hit flag in one step; the side is meaningful only with a true flag.
-  void est_attaque(std::int32_t numero_robot, bool& resultat, t_direction& direction)
-      EXCLUDES(m_);
+  void est_attaque(std::int32_t numero_robot, bool& resultat, t_direction& direction) EXCLUDES(m_);
   void incremente_compteur_avance(std::int32_t numero_robot) EXCLUDES(m_);
   naturel compteur_avance(std::int32_t numero_robot) EXCLUDES(m_);
   void raz_compteur_avance(std::int32_t numero_robot) EXCLUDES(m_);

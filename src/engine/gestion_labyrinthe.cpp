@@ -31,7 +31,8 @@ t_case acces_labyrinthe::detruit_robot(const t_coordonnees& coordonnees) {
   sync::verrou v(m_);
   t_case& c = labyrinthe_[coordonnees];
   c.no_robot = 0;
-  if (c.objet_statique == t_objet_statique::rien) c.objet_statique = t_objet_statique::robot_detruis;
+  if (c.objet_statique == t_objet_statique::rien)
+    c.objet_statique = t_objet_statique::robot_detruis;
   return c;
 }
 

@@ -21,9 +21,9 @@ namespace tolvek {
 struct moteur {
   // The maze, the robot table and the counter must outlive the engine; it only borrows them.
   moteur(const dimensions& dimensions_jeu, t_labyrinthe& labyrinthe_jeu,
-         t_tab_donnees_robots& donnees_robots, const t_tab_nombre_robots_equipe& nombre_robots_initial,
-         bool tracage, const t_nom_fichier& nom_tracage, std::uint64_t graine,
-         acces_compteur& compteur_jeu)
+         t_tab_donnees_robots& donnees_robots,
+         const t_tab_nombre_robots_equipe& nombre_robots_initial, bool tracage,
+         const t_nom_fichier& nom_tracage, std::uint64_t graine, acces_compteur& compteur_jeu)
       : dims(dimensions_jeu),
         labyrinthe(labyrinthe_jeu),
         robots(dimensions_jeu, donnees_robots),

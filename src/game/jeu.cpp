@@ -25,23 +25,34 @@ naturel verifie_naturel(std::int64_t valeur) {
 
 std::string_view image(t_message_robot genre) {
   switch (genre) {
-    case t_message_robot::avance: return "AVANCE";
-    case t_message_robot::tire_devant: return "TIRE_DEVANT";
-    case t_message_robot::tourne_droite: return "TOURNE_DROITE";
-    case t_message_robot::tourne_gauche: return "TOURNE_GAUCHE";
-    case t_message_robot::fut_attaque: return "FUT_ATTAQUE";
-    case t_message_robot::prend_generateur: return "PREND_GENERATEUR";
-    case t_message_robot::est_detruit: return "EST_DETRUIT";
+    case t_message_robot::avance:
+      return "AVANCE";
+    case t_message_robot::tire_devant:
+      return "TIRE_DEVANT";
+    case t_message_robot::tourne_droite:
+      return "TOURNE_DROITE";
+    case t_message_robot::tourne_gauche:
+      return "TOURNE_GAUCHE";
+    case t_message_robot::fut_attaque:
+      return "FUT_ATTAQUE";
+    case t_message_robot::prend_generateur:
+      return "PREND_GENERATEUR";
+    case t_message_robot::est_detruit:
+      return "EST_DETRUIT";
   }
   throw erreur_intervalle("t_message_robot");
 }
 
 std::string_view image(t_direction direction) {
   switch (direction) {
-    case t_direction::nord: return "NORD";
-    case t_direction::est: return "EST";
-    case t_direction::sud: return "SUD";
-    case t_direction::ouest: return "OUEST";
+    case t_direction::nord:
+      return "NORD";
+    case t_direction::est:
+      return "EST";
+    case t_direction::sud:
+      return "SUD";
+    case t_direction::ouest:
+      return "OUEST";
   }
   throw erreur_intervalle("t_direction");
 }

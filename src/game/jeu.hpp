@@ -48,9 +48,8 @@ enum class t_message_robot : std::uint8_t {
 
 constexpr int nombre_genres_message = 7;
 constexpr std::array<t_message_robot, nombre_genres_message> genres_message = {
-    t_message_robot::avance,        t_message_robot::tire_devant,
-    t_message_robot::tourne_droite, t_message_robot::tourne_gauche,
-    t_message_robot::fut_attaque,   t_message_robot::prend_generateur,
+    t_message_robot::avance,        t_message_robot::tire_devant, t_message_robot::tourne_droite,
+    t_message_robot::tourne_gauche, t_message_robot::fut_attaque, t_message_robot::prend_generateur,
     t_message_robot::est_detruit};
 
 // Printed images: the literal in upper case, no padding.
@@ -147,10 +146,10 @@ class t_tableau {
   std::vector<T> elements_;
 };
 
-using t_tab_donnees_robots = t_tableau<t_donnees_robot>;      // by robot number
-using t_tab_nombre_robots_equipe = t_tableau<naturel>;        // by team number
-using t_tab_duree_existence_robots = t_tableau<naturel>;      // by robot number
-using t_tab_nombre_tues = t_tableau<naturel>;                 // by robot number
+using t_tab_donnees_robots = t_tableau<t_donnees_robot>;  // by robot number
+using t_tab_nombre_robots_equipe = t_tableau<naturel>;    // by team number
+using t_tab_duree_existence_robots = t_tableau<naturel>;  // by robot number
+using t_tab_nombre_tues = t_tableau<naturel>;             // by robot number
 
 // One flag per message kind, indexed by the kind.
 class t_tab_activation_message {

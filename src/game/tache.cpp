@@ -4,27 +4,26 @@
 
 namespace tolvek {
 
-void tache::lancer(std::string role, std::function<void()> corps,
-                   std::function<void()> a_la_fin) {
-  thread_ = std::thread([this, role = std::move(role), corps = std::move(corps),
-                         a_la_fin = std::move(a_la_fin)] {
-    try {
-      corps();
-    } catch (...) {
-      echouee_ = true;
-      try {
-        p_afficher::put_line("Exception : " + role);
-      } catch (...) {
-      }
-    }
-    if (a_la_fin) {
-      try {
-        a_la_fin();
-      } catch (...) {
-      }
-    }
-    terminee_ = true;
-  });
+void tache::lancer(std::string role, std::function<void()> corps, std::function<void()> a_la_fin) {
+  thread_ = std::thread(
+      [this, role = std::move(role), corps = std::move(corps), a_la_fin = std::move(a_la_fin)] {
+        try {
+          corps();
+        } catch (...) {
+          echouee_ = true;
+          try {
+            p_afficher::put_line("Exception : " + role);
+          } catch (...) {
+          }
+        }
+        if (a_la_fin) {
+          try {
+            a_la_fin();
+          } catch (...) {
+          }
+        }
+        terminee_ = true;
+      });
 }
 
 void tache::attendre_fin() {

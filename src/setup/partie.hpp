@@ -15,7 +15,6 @@ struct options_partie {
 };
 
 void partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robots& robots,
-            const t_tab_nombre_robots_equipe& nombre_robots_initial,
-            const options_partie& options);
+            const t_tab_nombre_robots_equipe& nombre_robots_initial, const options_partie& options);
 
 }  // namespace tolvek
