@@ -189,7 +189,8 @@ void tache_interface_utilisateur::sequence_fin() {
   }
   taches_.demarrer_statistiques(true);
   taches_.demarrer_statistiques(true);
-  if (jeu_.active_tracage) {
+  // Not open only when reopening it failed, and then there is nothing to end.
+  if (jeu_.active_tracage && jeu_.fichier_tracage.est_ouvert()) {
     const std::string egaux = " " + std::string(79, '=');
     {
       p_afficher::zone_reservee zone;
