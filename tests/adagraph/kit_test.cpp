@@ -137,6 +137,7 @@ TEST_F(kit_hors_ecran, text_draws_the_font_glyphs_without_painting_the_backgroun
   graphique.draw_box(0, 0, 39, 29, color_type::red, fill_type::fill);
   graphique.display_text(3, 2, "1,1", color_type::white);
   const std::string texte = "1,1";
+  const std::vector<rgb> image = graphique.picture();
   for (int y = 0; y <= y_max; ++y)
     for (int x = 0; x <= x_max; ++x) {
       bool allume = false;
@@ -145,7 +146,8 @@ TEST_F(kit_hors_ecran, text_draws_the_font_glyphs_without_painting_the_backgroun
         const unsigned char ligne = gfxPrimitivesFontdata[c * 8 + (y - 2)];
         allume = (ligne & (0x80 >> ((x - 3) % 8))) != 0;
       }
-      ASSERT_EQ(graphique.pixel(x, y), allume ? (rgb{255, 255, 255}) : (rgb{128, 0, 0}))
+      ASSERT_EQ(image[static_cast<std::size_t>(y * 40 + x)],
+                allume ? (rgb{255, 255, 255}) : (rgb{128, 0, 0}))
           << "(" << x << ", " << y << ")";
     }
 }
