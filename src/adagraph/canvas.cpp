@@ -19,6 +19,8 @@ constexpr int frame_height = 40;
 
 std::atomic<Uint32> wake_event{0};
 
+bool non_empty(const char* text) { return text != nullptr && *text != '\0'; }
+
 [[noreturn]] void fail(const std::string& what) { throw kit_error(what + " : " + SDL_GetError()); }
 
 void check(int status, const char* what) {
@@ -36,9 +38,16 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
       // look like a request to quit.
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+      // Without a display SDL would fall back to a driver that shows nothing (or take over the
+      // console's screen); a game without a window must say so.
+      const bool choisi = non_empty(SDL_getenv("SDL_VIDEODRIVER"));
+      if (!choisi && !non_empty(SDL_getenv("DISPLAY")) && !non_empty(SDL_getenv("WAYLAND_DISPLAY")))
+        throw kit_error("pas d'ecran graphique : ni DISPLAY ni WAYLAND_DISPLAY");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("pas d'ecran graphique");
       video_ = true;
       const char* driver = SDL_GetCurrentVideoDriver();
+      if (!choisi && driver != nullptr && std::strcmp(driver, "offscreen") == 0)
+        throw kit_error("pas d'ecran graphique joignable");
       driver_can_wake_ = driver != nullptr &&
                          (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
       wake_event = SDL_RegisterEvents(1);

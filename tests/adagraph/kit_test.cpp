@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,21 +276,49 @@ INSTANTIATE_TEST_SUITE_P(
                       cas_taille{mode::window, 1235, 235}, cas_taille{mode::window, 335, 1035},
                       cas_taille{mode::window, -1, 235}));
 
+// Sets an environment variable (or removes it, for nullptr) for the length of a test.
+class variable_env {
+ public:
+  variable_env(const char* nom, const char* valeur) : nom_(nom) {
+    if (const char* v = std::getenv(nom)) ancienne_ = v;
+    if (valeur)
+      ::setenv(nom, valeur, 1);
+    else
+      ::unsetenv(nom);
+  }
+  ~variable_env() {
+    if (ancienne_)
+      ::setenv(nom_, ancienne_->c_str(), 1);
+    else
+      ::unsetenv(nom_);
+  }
+
+ private:
+  const char* nom_;
+  std::optional<std::string> ancienne_;
+};
+
 TEST(kit, a_window_fails_to_open_without_a_display) {
-  const char* ancien = std::getenv("SDL_VIDEODRIVER");
-  const std::string sauve = ancien ? ancien : "";
-  ::setenv("SDL_VIDEODRIVER", "x11", 1);
-  ::setenv("DISPLAY", ":987", 1);  // no X server there
-  kit graphique(mode::window);
-  int x_max, y_max, x_char, y_char;
-  EXPECT_THROW(graphique.create_sized_graph_window(65, 65, x_max, y_max, x_char, y_char),
-               kit_error);
-  EXPECT_FALSE(graphique.is_open());
-  if (ancien)
-    ::setenv("SDL_VIDEODRIVER", sauve.c_str(), 1);
-  else
-    ::unsetenv("SDL_VIDEODRIVER");
-  ::unsetenv("DISPLAY");
+  struct cas {
+    const char* nom;
+    const char* pilote;
+    const char* ecran_x;
+  };
+  const cas table[] = {
+      {"serveur X absent", "x11", ":987"},
+      {"aucun ecran nomme", nullptr, nullptr},
+  };
+  for (const cas& c : table) {
+    SCOPED_TRACE(c.nom);
+    variable_env pilote("SDL_VIDEODRIVER", c.pilote);
+    variable_env ecran_x("DISPLAY", c.ecran_x);
+    variable_env ecran_wayland("WAYLAND_DISPLAY", nullptr);
+    kit graphique(mode::window);
+    int x_max, y_max, x_char, y_char;
+    EXPECT_THROW(graphique.create_sized_graph_window(65, 65, x_max, y_max, x_char, y_char),
+                 kit_error);
+    EXPECT_FALSE(graphique.is_open());
+  }
 }
 
 TEST(kit, a_window_on_a_screen_without_events_shows_the_picture_enlarged) {
