@@ -20,6 +20,12 @@ sync::reservation_fifo& gardien_moniteur() {
   return gardien;
 }
 
+// The file last written by the holder of the reservation (or by the main program, alone). It is
+// pushed to disk when the reservation is freed, so a block that has left the console is in the
+// trace too, even if the program is killed right after. Only the holder of the reservation touches
+// it.
+std::FILE* fichier_ecrit_dans_la_zone = nullptr;
+
 std::string sans_blancs_finaux(std::string_view nom) {
   const auto fin = nom.find_last_not_of(' ');
   return std::string(nom.substr(0, fin == std::string_view::npos ? 0 : fin + 1));
@@ -61,6 +67,11 @@ void reserver_affichage() { gardien_moniteur().reserver(); }
 void liberer_affichage() {
   // The block is pushed out while it is still ours, so it reaches the screen whole.
   std::cout.flush();
+  if (fichier_ecrit_dans_la_zone != nullptr) {
+    // A failure here shows again at the next write, which reports it to its caller.
+    std::fflush(fichier_ecrit_dans_la_zone);
+    fichier_ecrit_dans_la_zone = nullptr;
+  }
   gardien_moniteur().liberer();
 }
 
@@ -95,6 +106,7 @@ void close(fichier_texte& fichier) {
   exige_ouvert(fichier, "close");
   std::FILE* f = fichier.fichier_;
   fichier.fichier_ = nullptr;
+  if (fichier_ecrit_dans_la_zone == f) fichier_ecrit_dans_la_zone = nullptr;
   if (std::fclose(f) != 0) echec("close", fichier.nom_, errno);
 }
 
@@ -103,6 +115,7 @@ void ecrit(fichier_texte& fichier, std::string_view texte) {
   if (texte.empty()) return;
   if (std::fwrite(texte.data(), 1, texte.size(), fichier.fichier_) != texte.size())
     echec("ecrit", fichier.nom_, errno);
+  fichier_ecrit_dans_la_zone = fichier.fichier_;
 }
 
 void flush(fichier_texte& fichier) {

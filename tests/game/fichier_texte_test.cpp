@@ -52,6 +52,19 @@ TEST_F(fichier_texte_test, lignes_terminees_par_cr_lf) {
   EXPECT_EQ(contenu(chemin("t.txt")), "ab c\r\n\r\n\r\n\r\n");
 }
 
+// A killed program must not lose a block whose console copy was already shown.
+TEST_F(fichier_texte_test, un_bloc_est_sur_le_disque_des_que_la_reservation_est_liberee) {
+  fichier_texte f;
+  create(f, chemin("t.txt"));
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(f, " ligne du tour");
+    EXPECT_EQ(contenu(chemin("t.txt")), "") << "written before the block is complete";
+  }
+  EXPECT_EQ(contenu(chemin("t.txt")), " ligne du tour\r\n");
+  close(f);
+}
+
 TEST_F(fichier_texte_test, open_append_garde_l_entete_et_ecrit_apres) {
   fichier_texte f;
   create(f, chemin("trace.txt"));
