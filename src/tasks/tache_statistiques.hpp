@@ -38,12 +38,15 @@ class tache_statistiques {
   sync::ensemble_entrees entrees_;
   sync::entree<void(bool)> demarrer_{entrees_};
   sync::entree<void(bool)> active_affichage_{entrees_};
-  tache tache_;
 
   // Used by the task's own thread only.
   bool etat_active_affichage_ = false;
   t_tab_classement classement_robots_;
   t_tab_classement classement_equipes_;
+
+  // Last, so that it is destroyed first: its destructor waits for the thread, which uses all the
+  // members above.
+  tache tache_;
 };
 
 }  // namespace tolvek
