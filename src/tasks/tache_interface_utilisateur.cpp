@@ -191,6 +191,9 @@ void tache_interface_utilisateur::sequence_fin() {
   taches_.demarrer_statistiques(true);
   // Not open only when reopening it failed, and then there is nothing to end.
   if (jeu_.active_tracage && jeu_.fichier_tracage.est_ouvert()) {
+    // The last turn's header, and robot lines held back by the rankings, are still to come;
+    // they all precede the supervisor's end, and the file must stay open for them.
+    taches_.attendre_fin_superviseur();
     const std::string egaux = " " + std::string(79, '=');
     {
       p_afficher::zone_reservee zone;

@@ -38,6 +38,8 @@ class taches_pilotees {
   void change_duree_tour(std::chrono::nanoseconds duree);
   // True once the supervisor's thread has ended; it never does before the stop while it works.
   virtual bool superviseur_termine() const = 0;
+  // Returns once the supervisor's thread has ended: after the stop, at the end of its last turn.
+  virtual void attendre_fin_superviseur() = 0;
 
   // The statistics thread's calls, and the debug menu that switches its summary.
   void demarrer_statistiques(bool arret);

@@ -105,9 +105,12 @@ TEST(tache_interface_utilisateur, quitter_avant_la_partie) {
     ASSERT_TRUE(terminal->attendre(invite)) << terminal->ecran();
     terminal->ecrire("2\no\n");
     attend_fin_propre(*terminal);
-    EXPECT_EQ(appels(terminal->ecran()),
-              (strings{"[robot 1]", "[robot 2]", "[affichage]", "[demarrer_arreter true]",
-                       "[statistiques true]", "[statistiques true]", "[fin filtres=1010110]"}));
+    strings attendus = {"[robot 1]",           "[robot 2]",
+                        "[affichage]",         "[demarrer_arreter true]",
+                        "[statistiques true]", "[statistiques true]"};
+    if (tracage) attendus.push_back("[attendre_fin_superviseur]");
+    attendus.push_back("[fin filtres=1010110]");
+    EXPECT_EQ(appels(terminal->ecran()), attendus);
     if (tracage)
       EXPECT_EQ(lignes(dossier.lit("trace.txt")), fin_de_partie);
     else
@@ -125,10 +128,11 @@ TEST(tache_interface_utilisateur, une_seule_equipe_finit_au_premier_test) {
   terminal->ecrire("1\n");
   attend_fin_propre(*terminal);
   const strings debut = {"[robot 1]", "[robot 2]", "[affichage]"};
-  EXPECT_EQ(appels(terminal->ecran()),
-            suite_de(suite_de(debut, demarrage),
-                     {"[pause false]", "[demarrer_arreter true]", "[statistiques true]",
-                      "[statistiques true]", "[fin filtres=1010101]"}));
+  EXPECT_EQ(
+      appels(terminal->ecran()),
+      suite_de(suite_de(debut, demarrage),
+               {"[pause false]", "[demarrer_arreter true]", "[statistiques true]",
+                "[statistiques true]", "[attendre_fin_superviseur]", "[fin filtres=1010101]"}));
   const strings trace = lignes(dossier.lit("trace.txt"));
   ASSERT_GE(trace.size(), fin_de_partie.size());
   EXPECT_EQ(trace.front(), egaux);
@@ -223,7 +227,7 @@ TEST(tache_interface_utilisateur, sans_superviseur_la_partie_se_termine) {
     attend_fin_propre(*terminal);
     EXPECT_EQ(appels(terminal->ecran()),
               suite_de(suite_de({"[robot 1]", "[robot 2]", "[affichage]"}, c.apres_debut),
-                       {"[fin filtres=1010101]"}));
+                       {"[attendre_fin_superviseur]", "[fin filtres=1010101]"}));
     const strings trace = lignes(dossier.lit("trace.txt"));
     ASSERT_GE(trace.size(), fin_de_partie.size());
     EXPECT_EQ(strings(trace.end() - static_cast<std::ptrdiff_t>(fin_de_partie.size()), trace.end()),
@@ -279,7 +283,7 @@ TEST(tache_interface_utilisateur, fin_de_l_entree) {
     attend_fin_propre(enfant.terminal());
     EXPECT_EQ(appels(enfant.terminal().ecran()),
               suite_de(suite_de({"[robot 1]", "[robot 2]", "[affichage]"}, c.appels),
-                       {"[fin filtres=1010101]"}));
+                       {"[attendre_fin_superviseur]", "[fin filtres=1010101]"}));
     const strings trace = lignes(dossier.lit("trace.txt"));
     ASSERT_GE(trace.size(), fin_de_partie.size());
     EXPECT_EQ(strings(trace.end() - static_cast<std::ptrdiff_t>(fin_de_partie.size()), trace.end()),

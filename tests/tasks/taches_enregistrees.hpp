@@ -25,6 +25,7 @@ class taches_enregistrees : public taches_pilotees {
 
   std::int32_t nombre_robots() const override { return robots_; }
   bool superviseur_termine() const override { return superviseur_fini.load(); }
+  void attendre_fin_superviseur() override { note("attendre_fin_superviseur"); }
 
  private:
   static void note(const std::string& appel) { p_afficher::put_line("[" + appel + "]"); }
