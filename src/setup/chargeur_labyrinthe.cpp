@@ -1,5 +1,6 @@
 #include "setup/chargeur_labyrinthe.hpp"
 
+#include <array>
 #include <new>
 #include <stdexcept>
 
@@ -29,6 +30,38 @@ std::int32_t lit_dimension(lecteur& fichier, std::ostream& sortie) {
   }
 }
 
+[[noreturn]] void erreur_caracteres(std::ostream& sortie) {
+  sortie << " Erreur :  Le labyrinthe decrit dans le fichier labyrinthe\n"
+            "           comporte des caracteres inconnus!\n";
+  throw FIN_PROGRAMME();
+}
+
+[[noreturn]] void erreur_manque(std::ostream& sortie) {
+  sortie << " Erreur :  Le labyrinthe decrit dans le fichier labyrinthe ne\n"
+            "           comporte pas suffisament de caracteres par rapport\n"
+            "           a la taille specifiee en debut de fichier.\n";
+  throw FIN_PROGRAMME();
+}
+
+// The four cells a file can hold, and for each byte the index of its cell, or -1 for a line end
+// or an unknown character.
+constexpr t_case cases[] = {
+    {t_aspect_physique::mur, t_objet_statique::rien, 0},
+    {t_aspect_physique::espace_libre, t_objet_statique::rien, 0},
+    {t_aspect_physique::espace_libre, t_objet_statique::generateur, 0},
+    {t_aspect_physique::espace_libre, t_objet_statique::robot_detruis, 0},
+};
+
+constexpr std::array<std::int8_t, 256> genres = [] {
+  std::array<std::int8_t, 256> g{};
+  g.fill(-1);
+  g['#'] = 0;
+  g[' '] = 1;
+  g['G'] = 2;
+  g['T'] = 3;
+  return g;
+}();
+
 }  // namespace
 
 void saute_entete(lecteur& fichier) {
@@ -56,36 +89,34 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
     // More cells than an address space can hold: the same failure as a refused allocation.
     throw std::bad_alloc();
   }
-  lecteur fichier(fichier_labyrinthe);
+  std::streambuf& tampon = *fichier_labyrinthe.rdbuf();
+  // Cells go in file order, line after line, which is the maze's own storage order.
   t_case* cellule = labyrinthe->donnees();
-  t_case* const fin = cellule + labyrinthe->nombre_cases();
-  try {
-    // Cells go in file order, line after line, which is the maze's own storage order.
-    for (; cellule != fin; ++cellule) {
-      switch (fichier.lit_caractere()) {
-        case '#':
-          *cellule = {t_aspect_physique::mur, t_objet_statique::rien, 0};
-          break;
-        case ' ':
-          *cellule = {t_aspect_physique::espace_libre, t_objet_statique::rien, 0};
-          break;
-        case 'G':
-          *cellule = {t_aspect_physique::espace_libre, t_objet_statique::generateur, 0};
-          break;
-        case 'T':
-          *cellule = {t_aspect_physique::espace_libre, t_objet_statique::robot_detruis, 0};
-          break;
-        default:
-          sortie << " Erreur :  Le labyrinthe decrit dans le fichier labyrinthe\n"
-                    "           comporte des caracteres inconnus!\n";
-          throw FIN_PROGRAMME();
+  t_case* const derniere = cellule + labyrinthe->nombre_cases();
+  char bloc[1 << 16];
+  while (cellule != derniere) {
+    // Never more bytes than cells still missing, so nothing after the last cell is taken.
+    const auto manquantes = static_cast<std::size_t>(derniere - cellule);
+    const std::streamsize lus = tampon.sgetn(
+        bloc, static_cast<std::streamsize>(manquantes < sizeof bloc ? manquantes : sizeof bloc));
+    if (lus <= 0) erreur_manque(sortie);
+    for (std::streamsize i = 0; i < lus; ++i) {
+      const unsigned char octet = static_cast<unsigned char>(bloc[i]);
+      const std::int8_t genre = genres[octet];
+      if (genre >= 0) {
+        *cellule++ = cases[static_cast<std::size_t>(genre)];
+      } else if (octet == '\r') {
+        // Only as the start of a CR LF line end; a CR alone is an unknown character.
+        const bool lf_suit = i + 1 < lus ? bloc[i + 1] == '\n' : tampon.sgetc() == '\n';
+        if (!lf_suit) erreur_caracteres(sortie);
+        if (i + 1 < lus)
+          ++i;
+        else
+          tampon.sbumpc();
+      } else if (octet != '\n') {
+        erreur_caracteres(sortie);
       }
     }
-  } catch (const fin_fichier&) {
-    sortie << " Erreur :  Le labyrinthe decrit dans le fichier labyrinthe ne\n"
-              "           comporte pas suffisament de caracteres par rapport\n"
-              "           a la taille specifiee en debut de fichier.\n";
-    throw FIN_PROGRAMME();
   }
   return labyrinthe;
 }

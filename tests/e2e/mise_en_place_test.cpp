@@ -131,7 +131,7 @@ TEST(mise_en_place, tout_le_dialogue_avec_les_noms_par_defaut_et_une_trace) {
   }
   const auto fin = p.attendre_fin();
   ASSERT_TRUE(fin.has_value()) << p.ecran();
-  EXPECT_EQ(fin->code(), 0) << *fin;
+  EXPECT_EQ(fin->code(), 0) << *fin << "\n" << p.ecran();
   EXPECT_EQ(sans_cr(p.ecran()).substr(0, attendu.size()), attendu);
   // The header comes first; the game may have written after it.
   const std::string entete =

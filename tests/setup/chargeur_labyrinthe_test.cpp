@@ -79,6 +79,12 @@ TEST_P(labyrinthe_accepte, a_les_cases_du_fichier_dans_l_ordre) {
     EXPECT_EQ(r.labyrinthe->donnees()[k].no_robot, 0);
 }
 
+TEST_P(labyrinthe_accepte, se_lit_de_meme_avec_des_fins_de_ligne_cr_lf) {
+  const auto r = charge(essai::en_cr_lf(GetParam().fichier));
+  ASSERT_FALSE(r.fin_programme) << r.sortie;
+  EXPECT_EQ(r.plan(), GetParam().plan);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     tableau, labyrinthe_accepte,
     testing::Values(
@@ -114,15 +120,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {"###", "# #", "###"},
                     true}),
     [](const auto& info) { return std::string(info.param.nom); });
-
-TEST(labyrinthe, un_fichier_cr_lf_se_lit_comme_le_meme_en_lf) {
-  const std::string fichier = entete + "3 4\n####\n#G #\n####\n";
-  const auto lf = charge(fichier);
-  const auto cr_lf = charge(essai::en_cr_lf(fichier));
-  ASSERT_FALSE(cr_lf.fin_programme) << cr_lf.sortie;
-  EXPECT_EQ(cr_lf.plan(), lf.plan());
-  EXPECT_EQ(cr_lf.plan(), (std::vector<std::string>{"####", "#G #", "####"}));
-}
 
 TEST(labyrinthe, la_lecture_s_arrete_sur_la_derniere_case) {
   std::istringstream fichier(entete + "2 2\n##\n##suite");
