@@ -41,16 +41,6 @@ class lecteur {
   // Takes the current character (the one regarde() returned).
   void avance() { tampon_->sbumpc(); }
 
-  // The next character that is not a line end, taken. Raises fin_fichier.
-  char lit_caractere() {
-    for (;;) {
-      const int c = regarde();
-      if (c == fin) throw fin_fichier();
-      avance();
-      if (c != '\n') return static_cast<char>(c);
-    }
-  }
-
   // Goes just past the next line end; a last line without its line end counts as a line.
   // Raises fin_fichier when nothing is left.
   void saute_ligne();

@@ -67,6 +67,8 @@ void instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
             .active_debug = options.active_debug,
             .filtre_messages = options.filtre_messages});
   } catch (const std::bad_alloc&) {
+    // What the console already holds comes first.
+    std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
     throw FIN_PROGRAMME();
   }

@@ -67,15 +67,23 @@ INSTANTIATE_TEST_SUITE_P(
         cas_entier{"", issue::fin, 0, ""}, cas_entier{" \n\t\r\n ", issue::fin, 0, ""},
         cas_entier{"-", issue::donnees, 0, ""}));
 
+// Takes the current character and returns it.
+int prend(lecteur& l) {
+  const int c = l.regarde();
+  l.avance();
+  return c;
+}
+
 TEST(lecteur, une_fin_de_ligne_cr_lf_n_est_vue_que_comme_lf) {
-  std::istringstream flot("a\r\nb\rc");
+  std::istringstream flot("a\r\nb\rc\r\n");
   lecteur l(flot);
-  EXPECT_EQ(l.lit_caractere(), 'a');
-  EXPECT_EQ(l.regarde(), '\n');  // the CR is never seen
-  EXPECT_EQ(l.lit_caractere(), 'b');
-  EXPECT_EQ(l.lit_caractere(), '\r');
-  EXPECT_EQ(l.lit_caractere(), 'c');
-  EXPECT_THROW(l.lit_caractere(), fin_fichier);
+  EXPECT_EQ(prend(l), 'a');
+  EXPECT_EQ(prend(l), '\n');
+  EXPECT_EQ(prend(l), 'b');
+  EXPECT_EQ(prend(l), '\r');
+  EXPECT_EQ(prend(l), 'c');
+  EXPECT_EQ(prend(l), '\n');
+  EXPECT_EQ(l.regarde(), lecteur::fin);
 }
 
 TEST(lecteur, regarder_un_cr_seul_ne_le_prend_pas) {
@@ -87,7 +95,7 @@ TEST(lecteur, regarder_un_cr_seul_ne_le_prend_pas) {
   }
   // A second reader on the same stream finds it still there.
   lecteur autre(flot);
-  EXPECT_EQ(autre.lit_caractere(), '\r');
+  EXPECT_EQ(prend(autre), '\r');
   EXPECT_EQ(reste(flot), "x");
 }
 
