@@ -58,6 +58,17 @@ const std::string robots_separes = entete(8) +
                                    "2 2 50 10 3 1 Ouest\n"
                                    "5 2 50 10 3 1 Est\n";
 
+// Too wide for any screen, so the window cannot open: two rooms of 99 columns.
+const std::string lab_trop_large = entete(8) + "4 200\n" + std::string(200, '#') + "\n" + "#" +
+                                   std::string(98, ' ') + "##" + std::string(98, ' ') + "#\n" +
+                                   "#" + std::string(98, ' ') + "##" + std::string(98, ' ') +
+                                   "#\n" + std::string(200, '#') + "\n";
+const std::string robots_loin = entete(8) +
+                                "2 2\n"
+                                "1 1\n"
+                                "2 2 50 10 3 1 Ouest\n"
+                                "199 2 50 10 3 1 Est\n";
+
 std::string aujourd_hui() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
@@ -111,15 +122,20 @@ class partie : public testing::Test {
     terminal->ecrire(saisie);
   }
   // Presses ENTER at both pauses of the rankings; the program must then end normally.
-  void termine_apres_classements() {
+  void termine_apres_classements(const std::string& echecs_attendus = "") {
     repond("   TAPEZ LA TOUCHE ENTER", "\n");
     repond("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU", "\n");
-    termine();
+    termine(echecs_attendus);
   }
-  void termine() {
+  void termine(const std::string& echecs_attendus = "") {
     const auto fin = terminal->attendre_fin();
     ASSERT_TRUE(fin && fin->sorti() && fin->code() == 0) << terminal->ecran();
-    EXPECT_EQ(terminal->ecran().find("Exception"), std::string::npos) << terminal->ecran();
+    std::string echecs;
+    const std::regex echec("Exception : [a-z]+");
+    for (auto it = std::sregex_iterator(terminal->ecran().begin(), terminal->ecran().end(), echec);
+         it != std::sregex_iterator(); ++it)
+      echecs += it->str() + "\n";
+    EXPECT_EQ(echecs, echecs_attendus) << terminal->ecran();
   }
   std::string entete_trace() const {
     return essai::entete_attendu("trace.txt", "lab.txt", "robots.txt", aujourd_hui());
@@ -281,6 +297,21 @@ TEST_F(partie, pas_a_pas_en_mode_debug) {
   for (std::size_t i = debut; i < fin; ++i)
     if (l[i].starts_with(" NO TOUR :  ")) entetes.push_back(l[i]);
   EXPECT_EQ(entetes, strings{" NO TOUR :  " + std::to_string(avant)});
+}
+
+// The window cannot open: the display reports it once and the game is played and ended in the
+// console as usual.
+TEST_F(partie, sans_fenetre_la_partie_continue) {
+  lance(lab_trop_large, robots_loin, false, false);
+  terminal->ecrire("1\n");
+  attend("\"Ouest   \" R1E1 en (");
+  attend("\"Ouest   \" R1E1 en (");
+  terminal->ecrire("M");
+  repond(invite_menu, "2\no\n");
+  termine_apres_classements("Exception : affichage\n");
+  const std::string trace = dossier.lit("trace.txt");
+  EXPECT_NE(trace.find(" NO TOUR :  2\r\n"), std::string::npos);
+  EXPECT_TRUE(trace.ends_with(bloc(fin_de_partie))) << trace;
 }
 
 }  // namespace
