@@ -1,6 +1,12 @@
 #include "game/jeu.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <new>
 #include <string>
 
 namespace tolvek {
@@ -94,11 +100,45 @@ const t_coordonnees& dimensions::verifie(const t_coordonnees& c) const {
   return c;
 }
 
-t_labyrinthe::t_labyrinthe(const dimensions& dims)
-    : dims_(dims),
-      cases_(static_cast<std::size_t>(dims.hauteur_labyrinthe()) *
-                 static_cast<std::size_t>(dims.largeur_labyrinthe()),
-             t_case{t_aspect_physique::mur, t_objet_statique::rien, 0}) {}
+namespace {
+
+// Large mazes go on huge pages: a few faults instead of one per 4 KiB page make the loading of
+// a maze of millions of cells cost about what reading its file does.
+constexpr std::size_t taille_grande_page = std::size_t{2} << 20;
+
+t_case* alloue_cases(std::size_t nombre) {
+  if (nombre > std::numeric_limits<std::size_t>::max() / sizeof(t_case) - taille_grande_page)
+    throw std::bad_alloc();
+  const std::size_t octets = nombre * sizeof(t_case);
+  void* memoire = nullptr;
+  if (octets >= taille_grande_page) {
+    const std::size_t arrondi =
+        (octets + taille_grande_page - 1) / taille_grande_page * taille_grande_page;
+    memoire = std::aligned_alloc(taille_grande_page, arrondi);
+    if (memoire != nullptr) ::madvise(memoire, arrondi, MADV_HUGEPAGE);
+  } else {
+    memoire = std::malloc(octets == 0 ? 1 : octets);
+  }
+  if (memoire == nullptr) throw std::bad_alloc();
+  return static_cast<t_case*>(memoire);
+}
+
+std::size_t nombre_de_cases(const dimensions& dims) {
+  return static_cast<std::size_t>(dims.hauteur_labyrinthe()) *
+         static_cast<std::size_t>(dims.largeur_labyrinthe());
+}
+
+}  // namespace
+
+void t_labyrinthe::liberation::operator()(t_case* cases) const { std::free(cases); }
+
+t_labyrinthe::t_labyrinthe(const dimensions& dims, a_remplir_t)
+    : dims_(dims), nombre_cases_(nombre_de_cases(dims)), cases_(alloue_cases(nombre_cases_)) {}
+
+t_labyrinthe::t_labyrinthe(const dimensions& dims) : t_labyrinthe(dims, a_remplir) {
+  std::uninitialized_fill_n(cases_.get(), nombre_cases_,
+                            t_case{t_aspect_physique::mur, t_objet_statique::rien, 0});
+}
 
 void t_nom_fichier::ecrit(std::string_view texte) {
   champ_.replace(0, std::min(texte.size(), longueur), texte.substr(0, longueur));

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -169,7 +170,13 @@ class t_tab_activation_message {
 // Cells are stored line after line, so the k-th cell of the file is element k.
 class t_labyrinthe {
  public:
+  // Every cell a wall with nothing on it and no robot.
   explicit t_labyrinthe(const dimensions& dims);
+  // The cells are left for the caller to write, every one of them, before any is read: the
+  // loader fills a large maze in one pass without touching its memory twice.
+  struct a_remplir_t {};
+  static constexpr a_remplir_t a_remplir{};
+  t_labyrinthe(const dimensions& dims, a_remplir_t);
   t_labyrinthe(const t_labyrinthe&) = delete;
   t_labyrinthe& operator=(const t_labyrinthe&) = delete;
 
@@ -178,9 +185,9 @@ class t_labyrinthe {
   const t_case& operator()(std::int64_t x, std::int64_t y) const { return cases_[indice(x, y)]; }
   t_case& operator[](const t_coordonnees& c) { return (*this)(c.x, c.y); }
   const t_case& operator[](const t_coordonnees& c) const { return (*this)(c.x, c.y); }
-  // Unchecked access to the k-th cell in file order (0-based), for the loader's single pass.
-  t_case* donnees() { return cases_.data(); }
-  std::size_t nombre_cases() const { return cases_.size(); }
+  // Unchecked access to the cells in file order (0-based), for the loader's single pass.
+  t_case* donnees() { return cases_.get(); }
+  std::size_t nombre_cases() const { return nombre_cases_; }
 
  private:
   std::size_t indice(std::int64_t x, std::int64_t y) const {
@@ -188,8 +195,12 @@ class t_labyrinthe {
                static_cast<std::size_t>(dims_.largeur_labyrinthe()) +
            static_cast<std::size_t>(dims_.coordonnee_x(x) - 1);
   }
+  struct liberation {
+    void operator()(t_case* cases) const;
+  };
   const dimensions& dims_;
-  std::vector<t_case> cases_;
+  std::size_t nombre_cases_;
+  std::unique_ptr<t_case[], liberation> cases_;
 };
 
 // A file name kept in an 80-character field, left-aligned and padded with blanks.

@@ -82,13 +82,7 @@ taille_labyrinthe lit_taille_labyrinthe(std::istream& fichier_labyrinthe, std::o
 
 std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const dimensions& dims,
                                        std::ostream& sortie) {
-  std::unique_ptr<t_labyrinthe> labyrinthe;
-  try {
-    labyrinthe = std::make_unique<t_labyrinthe>(dims);
-  } catch (const std::length_error&) {
-    // More cells than an address space can hold: the same failure as a refused allocation.
-    throw std::bad_alloc();
-  }
+  auto labyrinthe = std::make_unique<t_labyrinthe>(dims, t_labyrinthe::a_remplir);
   std::streambuf& tampon = *fichier_labyrinthe.rdbuf();
   // Cells go in file order, line after line, which is the maze's own storage order.
   t_case* cellule = labyrinthe->donnees();
