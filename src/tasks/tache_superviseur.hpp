@@ -1,6 +1,12 @@
 // The supervisor: the clock of the game. In every turn it takes at most one control call, answers
 // every robot's turn call exactly once, lets the display draw, waits for the turn's minimum
 // length, and either goes on or, once the game has been ended, passes the stop on and ends.
+//
+// When it ends, normally or on a failure, its entries are closed: a robot, the display or the
+// user interface still calling it gets sync::tache_terminee instead of waiting for ever. A robot
+// whose thread has ended is withdrawn from the turn entry by its own task, so turns go on
+// without it. The display keeps answering the protocol after a drawing failure; if its thread
+// ends altogether it calls display_termine, after which no synchronise_affichage is awaited.
 #pragma once
 
 #include <chrono>
@@ -25,6 +31,7 @@ class tache_superviseur {
   void lancer();
   void attendre_fin() { tache_.attendre_fin(); }
   bool terminee() const { return tache_.terminee(); }
+  bool a_echoue() const { return tache_.a_echoue(); }
 
   // Entries of the user interface; each blocks until the next control poll takes it.
   void demarrer_arreter(bool arret) { demarrer_arreter_.appeler(arret); }
@@ -35,8 +42,21 @@ class tache_superviseur {
   sync::entree_par_tour& entree_demande_tour() { return demande_tour_; }
   sync::entree<bool()>& entree_synchronise_affichage() { return synchronise_affichage_; }
 
+  // Called from the display's a_la_fin: its thread is gone, so the supervisor must not wait for
+  // its synchronise_affichage calls any more. Returns once the supervisor, at its next point
+  // where it would take one, has noted it; at once when the supervisor has ended.
+  void display_termine() {
+    try {
+      display_termine_.appeler();
+    } catch (const sync::tache_terminee&) {
+    }
+  }
+
  private:
   void corps();
+  // Takes one synchronise_affichage call and answers it `arret`, unless the display has ended.
+  void synchronise_affichage(bool arret);
+  void ecrit_entete_tour();
 
   moteur& jeu_;
   const durees temps_;
@@ -47,6 +67,8 @@ class tache_superviseur {
   sync::entree<void(bool)> pause_{entrees_};
   sync::entree<void(std::chrono::nanoseconds)> change_duree_tour_{entrees_};
   sync::entree<bool()> synchronise_affichage_{entrees_};
+  sync::entree<void()> display_termine_{entrees_};
+  bool display_fini_ = false;  // the supervisor's own state
   tache tache_;
 };
 

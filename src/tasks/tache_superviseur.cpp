@@ -1,0 +1,130 @@
+#include "tasks/tache_superviseur.hpp"
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "game/p_afficher.hpp"
+
+namespace tolvek {
+
+namespace {
+
+const std::string delimiteur(79, '-');
+
+}  // namespace
+
+tache_superviseur::tache_superviseur(moteur& jeu, const durees& temps)
+    : jeu_(jeu), temps_(temps), demande_tour_(jeu.dims.nombre_robots()) {}
+
+void tache_superviseur::definir_robots(std::vector<t_tache_robot*> robots) {
+  if (robots.size() != static_cast<std::size_t>(jeu_.dims.nombre_robots()))
+    throw std::invalid_argument("superviseur: " + std::to_string(robots.size()) + " robots pour " +
+                                std::to_string(jeu_.dims.nombre_robots()));
+  robots_ = std::move(robots);
+}
+
+void tache_superviseur::lancer() {
+  tache_.lancer(
+      "superviseur", [this] { corps(); },
+      [this] {
+        // Nobody may wait for a supervisor that is gone: robots, display and user interface
+        // get tache_terminee from their next call.
+        entrees_.fermer();
+        demande_tour_.fermer();
+      });
+}
+
+void tache_superviseur::synchronise_affichage(bool arret) {
+  while (!display_fini_) {
+    if (entrees_.attendre(synchronise_affichage_, display_termine_) == 0) {
+      synchronise_affichage_.accepter([arret] { return arret; });
+      return;
+    }
+    display_termine_.accepter([this] { display_fini_ = true; });
+  }
+}
+
+void tache_superviseur::ecrit_entete_tour() {
+  // Printed as a natural: beyond 2147483647 turns this raises erreur_intervalle.
+  const naturel numero = verifie_naturel(static_cast<std::int64_t>(jeu_.compteur.valeur()));
+  p_afficher::fichier_texte& trace = jeu_.fichier_tracage;
+  p_afficher::zone_reservee zone;
+  p_afficher::put_dans_zone_reserv(trace, ' ');
+  p_afficher::put_dans_zone_reserv(trace, delimiteur);
+  p_afficher::new_line_dans_zone_reserv(trace, 2);
+  p_afficher::put_dans_zone_reserv(trace, ' ');
+  p_afficher::put_dans_zone_reserv(trace, delimiteur);
+  p_afficher::new_line_dans_zone_reserv(trace);
+  p_afficher::put_dans_zone_reserv(trace, " NO TOUR :  " + std::to_string(numero));
+  p_afficher::new_line_dans_zone_reserv(trace);
+  p_afficher::put_dans_zone_reserv(trace, ' ');
+  p_afficher::put_dans_zone_reserv(trace, delimiteur);
+  p_afficher::new_line_dans_zone_reserv(trace);
+  // One flush per turn: a game killed in the middle still leaves every finished turn on disk.
+  p_afficher::flush(trace);
+}
+
+void tache_superviseur::corps() {
+  if (robots_.size() != static_cast<std::size_t>(jeu_.dims.nombre_robots()))
+    throw std::logic_error("superviseur: robots non definis");
+
+  bool etat_pause = false;
+  bool etat_fin = false;
+  std::chrono::nanoseconds duree_tour = temps_.tour;
+  const std::chrono::nanoseconds duree_pause = temps_.pause;
+
+  // A robot whose thread has already ended on a failure has closed its entries; it is withdrawn
+  // from the turn entry, so the game goes on without it.
+  const auto demarre_robots = [this](bool arret) {
+    for (t_tache_robot* robot : robots_) {
+      try {
+        robot->demarrer(arret);
+      } catch (const sync::tache_terminee&) {
+      }
+    }
+  };
+
+  demarrer_arreter_.accepter([&](bool arret) { etat_fin = arret; });
+  if (etat_fin) {
+    demarre_robots(true);
+    synchronise_affichage(true);
+    synchronise_affichage(true);
+    return;
+  }
+  demarre_robots(false);
+
+  while (true) {
+    // Control poll: at most one control call, never a wait for one.
+    while (true) {
+      switch (entrees_.presente(demarrer_arreter_, pause_, change_duree_tour_)) {
+        case 0:
+          demarrer_arreter_.accepter_si_present([&](bool arret) { etat_fin = arret; });
+          break;
+        case 1:
+          pause_.accepter_si_present([&](bool etat) { etat_pause = etat; });
+          break;
+        case 2:
+          change_duree_tour_.accepter_si_present(
+              [&](std::chrono::nanoseconds duree) { duree_tour = duree; });
+          break;
+        default:
+          break;
+      }
+      if (!etat_pause) break;
+      std::this_thread::sleep_for(duree_pause);
+    }
+
+    const auto date_fin_attente = std::chrono::steady_clock::now() + duree_tour;
+    demande_tour_.repondre_a_tous(etat_fin);
+    if (jeu_.active_tracage) ecrit_entete_tour();
+    synchronise_affichage(false);
+    std::this_thread::sleep_until(date_fin_attente);
+    synchronise_affichage(etat_fin);
+    if (etat_fin) return;
+    jeu_.compteur.incremente();
+  }
+}
+
+}  // namespace tolvek

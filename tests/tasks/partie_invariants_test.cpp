@@ -1,0 +1,146 @@
+// A long game with many robots, checked after every turn. The test thread plays the display
+// and the user interface. Between its two calls of a turn it waits until every robot is back at
+// its turn call: the supervisor then waits for the display and the robots for the supervisor,
+// so nothing moves while the whole game state is read.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "common/fixture_jeu.hpp"
+#include "engine/t_tache_robot.hpp"
+#include "tasks/tache_superviseur.hpp"
+
+namespace tolvek {
+namespace {
+
+constexpr std::int32_t nombre_robots = 200;
+constexpr std::int32_t nombre_equipes = 4;
+constexpr int nombre_tours = 1000;
+
+struct etat_robot {
+  naturel energie;
+  std::int32_t equipe;
+  t_coordonnees coordonnees;
+};
+
+// Everything that must hold once turn `tour` is over, as seen at a quiet point.
+void verifie(essai::monde& m, t_compteur_tour tour) {
+  moteur& jeu = m.jeu;
+  const dimensions& d = m.dims;
+  std::vector<etat_robot> robots(static_cast<std::size_t>(nombre_robots) + 1);
+  for (std::int32_t n = 1; n <= nombre_robots; ++n) {
+    const t_donnees_robot r = jeu.robots.donnees(n);
+    robots[static_cast<std::size_t>(n)] = {r.energie, r.equipe, r.coordonnees};
+  }
+
+  // Cells: no robot on two cells, a robot's cell is where its data says it is.
+  std::vector<int> cases_tenues(static_cast<std::size_t>(nombre_robots) + 1, 0);
+  for (std::int32_t y = 1; y <= d.hauteur_labyrinthe(); ++y)
+    for (std::int32_t x = 1; x <= d.largeur_labyrinthe(); ++x) {
+      const t_case c = jeu.labyrinthe.retourne_case({x, y});
+      const bool bord =
+          x == 1 || y == 1 || x == d.largeur_labyrinthe() || y == d.hauteur_labyrinthe();
+      ASSERT_EQ(c.aspect_physique == t_aspect_physique::mur, bord) << x << "," << y;
+      if (c.no_robot == 0) continue;
+      ASSERT_GE(c.no_robot, 1);
+      ASSERT_LE(c.no_robot, nombre_robots);
+      ++cases_tenues[static_cast<std::size_t>(c.no_robot)];
+      ASSERT_EQ(robots[static_cast<std::size_t>(c.no_robot)].coordonnees, (t_coordonnees{x, y}))
+          << "robot " << c.no_robot << " on a cell that is not its own, turn " << tour;
+    }
+
+  std::vector<naturel> vivants(static_cast<std::size_t>(nombre_equipes) + 1, 0);
+  std::vector<naturel> tues(static_cast<std::size_t>(nombre_equipes) + 1, 0);
+  for (std::int32_t n = 1; n <= nombre_robots; ++n) {
+    const etat_robot& r = robots[static_cast<std::size_t>(n)];
+    const int tenues = cases_tenues[static_cast<std::size_t>(n)];
+    ASSERT_LE(tenues, 1) << "robot " << n << " holds " << tenues << " cells, turn " << tour;
+    const naturel mort_au = jeu.scores.duree_existence(n);
+    if (r.energie > 0) {
+      ASSERT_EQ(tenues, 1) << "living robot " << n << " holds no cell, turn " << tour;
+      ASSERT_EQ(mort_au, 0) << "robot " << n;
+      ++vivants[static_cast<std::size_t>(r.equipe)];
+    } else {
+      ASSERT_GE(mort_au, 1) << "robot " << n;
+      ASSERT_LE(static_cast<t_compteur_tour>(mort_au), tour) << "robot " << n;
+      // A robot destroyed in an earlier turn has left the maze at its own next turn.
+      if (tenues == 1) ASSERT_EQ(static_cast<t_compteur_tour>(mort_au), tour) << "robot " << n;
+    }
+    tues[static_cast<std::size_t>(r.equipe)] += jeu.scores.score_robot(n);
+  }
+
+  naturel total_tues = 0;
+  naturel morts = 0;
+  for (std::int32_t e = 1; e <= nombre_equipes; ++e) {
+    ASSERT_EQ(jeu.scores.nombre_robots(e), vivants[static_cast<std::size_t>(e)])
+        << "team " << e << ", turn " << tour;
+    ASSERT_EQ(jeu.scores.score_equipe(e), tues[static_cast<std::size_t>(e)]) << "team " << e;
+    total_tues += tues[static_cast<std::size_t>(e)];
+    morts += m.nombre_robots_initial[e] - vivants[static_cast<std::size_t>(e)];
+  }
+  ASSERT_LE(total_tues, morts);  // a robot killed by a teammate scores for nobody
+}
+
+TEST(partie_invariants, deux_cents_robots_mille_tours) {
+  // Generous energy, weak shots, generators about: fights, deaths and pick-ups all along.
+  auto m = essai::monde_ouvert(32, 32, nombre_robots, nombre_equipes, 11,
+                               {.energie = 60, .force = 4, .vision = 5, .vitesse = 2});
+  int libres = 0;
+  for (std::int32_t y = 2; y < 32; ++y)
+    for (std::int32_t x = 2; x < 32; ++x)
+      if (m->case_en(x, y).no_robot == 0 && ++libres % 9 == 0)
+        m->poser(x, y, t_objet_statique::generateur);
+
+  tache_superviseur superviseur(m->jeu, durees{.tour = std::chrono::nanoseconds(0)});
+  std::vector<std::unique_ptr<t_tache_robot>> robots;
+  std::vector<t_tache_robot*> pointeurs;
+  for (std::int32_t n = 1; n <= nombre_robots; ++n) {
+    robots.push_back(std::make_unique<t_tache_robot>(m->jeu, n, superviseur.entree_demande_tour()));
+    pointeurs.push_back(robots.back().get());
+  }
+  superviseur.definir_robots(std::move(pointeurs));
+  superviseur.lancer();
+  for (auto& r : robots) r->lancer();
+  for (auto& r : robots) r->demarrer(false);
+  superviseur.demarrer_arreter(false);
+
+  auto& affichage = superviseur.entree_synchronise_affichage();
+  auto& tours = superviseur.entree_demande_tour();
+  // A failure ends the loop between turns, so the game is still stopped the usual way.
+  for (int tour = 1; tour <= nombre_tours && !HasFailure(); ++tour) {
+    EXPECT_FALSE(affichage.appeler());
+    // Every robot answered exactly once in this turn, none yet for the next.
+    for (std::int32_t n = 1; n <= nombre_robots; ++n)
+      if (tours.nombre_reponses(n) != static_cast<std::uint32_t>(tour)) {
+        ADD_FAILURE() << "robot " << n << " answered " << tours.nombre_reponses(n)
+                      << " times by turn " << tour;
+        break;
+      }
+    tours.attendre_en_attente(nombre_robots);
+    EXPECT_EQ(m->jeu.compteur.valeur(), static_cast<t_compteur_tour>(tour));
+    if (!HasFailure()) verifie(*m, static_cast<t_compteur_tour>(tour));
+    EXPECT_FALSE(affichage.appeler());
+  }
+  {
+    // The user interface's stop waits for a control poll, which comes only once the display has
+    // ended its turn: it is sent from a thread of its own.
+    std::jthread interface_utilisateur([&] { superviseur.demarrer_arreter(true); });
+    while (true) {
+      affichage.appeler();
+      if (affichage.appeler()) break;
+    }
+  }
+  superviseur.attendre_fin();
+  for (auto& r : robots) r->attendre_fin();
+
+  // The game was a real one: robots died, and some are still fighting.
+  naturel vivants = 0;
+  for (std::int32_t e = 1; e <= nombre_equipes; ++e) vivants += m->jeu.scores.nombre_robots(e);
+  EXPECT_LT(vivants, nombre_robots);
+  EXPECT_GT(vivants, 0);
+}
+
+}  // namespace
+}  // namespace tolvek
