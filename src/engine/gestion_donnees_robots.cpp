@@ -77,6 +77,7 @@ acces_donnees_robots::resultat_coup acces_donnees_robots::retire_energie(std::in
 void acces_donnees_robots::ajoute_energie(std::int32_t n, naturel gain) {
   sync::verrou v(m_);
   t_donnees_robot& r = robot(n);
+  if (r.energie == 0) return;
   r.energie = verifie_naturel(static_cast<std::int64_t>(r.energie) + gain);
 }
 

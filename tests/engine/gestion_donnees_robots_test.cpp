@@ -151,5 +151,14 @@ TEST(acces_donnees_robots, ajoute_energie_jusqu_a_la_borne_des_naturels) {
   EXPECT_EQ(m.jeu.robots.energie(1), naturel_max);
 }
 
+// Shot down while it picks up a generator in the same turn: the destruction is recorded, so the
+// pick-up must not bring the robot back.
+TEST(acces_donnees_robots, un_robot_detruit_ne_reprend_pas_d_energie) {
+  monde m = petit_monde();
+  m.jeu.robots.retire_energie(1, 1000);
+  m.jeu.robots.ajoute_energie(1, 20);
+  EXPECT_EQ(m.jeu.robots.energie(1), 0);
+}
+
 }  // namespace
 }  // namespace tolvek
