@@ -38,6 +38,9 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
       // look like a request to quit.
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+      // The picture is small and already drawn in software: the window's own framebuffer shows it
+      // without loading an OpenGL stack.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       // Without a display SDL would fall back to a driver that shows nothing (or take over the
       // console's screen); a game without a window must say so.
       const bool choisi = non_empty(SDL_getenv("SDL_VIDEODRIVER"));
@@ -91,7 +94,10 @@ void canvas::release() {
   surface_ = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
-  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // The kit is the program's only SDL user: a full quit also frees the hints, the D-Bus
+  // connection and this thread's error text, which SDL keeps beyond its subsystems (off-screen
+  // too, where SDL_SaveBMP sets an error text).
+  SDL_Quit();
   video_ = false;
 }
 
