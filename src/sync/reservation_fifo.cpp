@@ -4,26 +4,34 @@ namespace tolvek::sync {
 
 void reservation_fifo::reserver() {
   verrou v(m_);
-  const std::uint64_t ticket = prochain_ticket_++;
+  if (!occupee_ && file_.empty()) {
+    occupee_ = true;
+    return;
+  }
+  attente a;
+  file_.push_back(&a);
   cv_arrivee_.notify_all();
-  v.attendre_que(cv_, [&]() REQUIRES(m_) { return !occupee_ && servi_ == ticket; });
-  occupee_ = true;
-  ++servi_;
+  v.attendre_que(a.cv, [&] { return a.admis; });
+  // Handed over by liberer: occupee_ stayed true throughout.
 }
 
 void reservation_fifo::liberer() {
-  {
-    verrou v(m_);
-    if (!occupee_) return;
+  verrou v(m_);
+  if (!occupee_) return;
+  if (file_.empty()) {
     occupee_ = false;
+    return;
   }
-  cv_.notify_all();
+  attente* suivant = file_.front();
+  file_.pop_front();
+  suivant->admis = true;
+  // Under the lock: the waiter cannot see admis, return and take its cv with it before this.
+  suivant->cv.notify_one();
 }
 
 void reservation_fifo::attendre_en_attente(std::uint64_t n) {
   verrou v(m_);
-  // Tickets handed out but not yet admitted, the holder's excluded.
-  v.attendre_que(cv_arrivee_, [&]() REQUIRES(m_) { return prochain_ticket_ - servi_ >= n; });
+  v.attendre_que(cv_arrivee_, [&]() REQUIRES(m_) { return file_.size() >= n; });
 }
 
 bool reservation_fifo::occupee() {

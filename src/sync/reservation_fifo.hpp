@@ -1,9 +1,11 @@
-// A reservation that one thread at a time holds, granted in the order the callers arrived
-// (ticket lock on a condition variable). It has no owner and is not re-entrant.
+// A reservation that one thread at a time holds, granted in the order the callers arrived. It
+// has no owner and is not re-entrant. Freeing hands the reservation straight to the first
+// waiter and wakes that waiter only, so a crowd of waiters costs one wake-up per hand-over.
 #pragma once
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 
 #include "sync/mutex.hpp"
 
@@ -20,12 +22,15 @@ class reservation_fifo {
   void attendre_en_attente(std::uint64_t n) EXCLUDES(m_);
 
  private:
+  struct attente {
+    std::condition_variable cv;
+    bool admis = false;
+  };
+
   mutex m_;
-  std::condition_variable cv_;
-  std::condition_variable cv_arrivee_;                // a caller took its ticket
-  std::uint64_t prochain_ticket_ GUARDED_BY(m_) = 0;  // next ticket handed out
-  std::uint64_t servi_ GUARDED_BY(m_) = 0;            // ticket now allowed in
+  std::condition_variable cv_arrivee_;  // a caller joined the queue
   bool occupee_ GUARDED_BY(m_) = false;
+  std::deque<attente*> file_ GUARDED_BY(m_);  // waiters, in arrival order; each on its stack
 };
 
 }  // namespace tolvek::sync
