@@ -1,6 +1,7 @@
 #include "tasks/tache_superviseur.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <fstream>
@@ -287,7 +288,9 @@ class entete_de_tour : public ::testing::TestWithParam<cas_trace> {};
 
 TEST_P(entete_de_tour, dans_la_trace_seulement_quand_elle_est_active) {
   partie p(cinq_robots(), rapide, GetParam().tracage);
-  const std::string chemin = ::testing::TempDir() + "trace_entetes.txt";
+  // One file per case: the cases may run at the same time.
+  const std::string chemin =
+      ::testing::TempDir() + "trace_entetes_" + std::to_string(::getpid()) + ".txt";
   p_afficher::create(p.jeu.fichier_tracage, chemin);
   p.lance();
   affichage_essai affichage(p);
