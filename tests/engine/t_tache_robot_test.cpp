@@ -1,6 +1,7 @@
 #include "engine/t_tache_robot.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iostream>
@@ -82,7 +83,7 @@ struct partie_robots {
     std::string nom = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     for (char& c : nom)
       if (c == '/') c = '_';
-    return ::testing::TempDir() + "trace_robot_" + nom + ".txt";
+    return ::testing::TempDir() + "trace_robot_" + nom + "_" + std::to_string(::getpid()) + ".txt";
   }
 
   std::vector<std::string> trace() {

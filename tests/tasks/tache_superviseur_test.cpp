@@ -203,7 +203,8 @@ INSTANTIATE_TEST_SUITE_P(superviseur, un_tour_par_robot,
 
 TEST(tache_superviseur, abandon_avant_le_depart) {
   partie p(cinq_robots(), rapide, true);
-  const std::string chemin = ::testing::TempDir() + "trace_abandon.txt";
+  const std::string chemin =
+      ::testing::TempDir() + "trace_abandon_" + std::to_string(::getpid()) + ".txt";
   p_afficher::create(p.jeu.fichier_tracage, chemin);
   const plan avant = p.monde->dessin();
   p.lance();
