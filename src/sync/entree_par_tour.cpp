@@ -1,118 +1,124 @@
 #include "sync/entree_par_tour.hpp"
 
+#include <stdexcept>
 #include <string>
 
 #include "sync/entree.hpp"
 
 namespace tolvek::sync {
 
+namespace {
+
+void verifie_numero(std::int32_t numero, std::int32_t nombre) {
+  if (numero < 1 || numero > nombre)
+    throw std::out_of_range("numero d'appelant " + std::to_string(numero));
+}
+
+}  // namespace
+
 entree_par_tour::entree_par_tour(std::int32_t nombre_appelants)
     : nombre_(nombre_appelants),
       places_(std::make_unique<place[]>(static_cast<std::size_t>(nombre_appelants))),
-      retire_(static_cast<std::size_t>(nombre_appelants) + 1, false),
-      servi_(static_cast<std::size_t>(nombre_appelants) + 1, false) {}
+      retire_(std::make_unique<bool[]>(static_cast<std::size_t>(nombre_appelants))) {}
+
+// Rounds compare modulo 2**31: a round is open once the gate shows it or a later one. A caller
+// is never more than one round ahead of the gate, so the wrap-around is harmless.
+bool entree_par_tour::ouvert(std::uint32_t porte, std::uint64_t tour) {
+  const std::uint32_t ecart = (porte >> 1) - (static_cast<std::uint32_t>(tour) & 0x7fffffffu);
+  return (ecart & 0x7fffffffu) < 0x40000000u;
+}
+
+void entree_par_tour::compte(int parite) {
+  if (arrivees_[parite].fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_)
+    arrivees_[parite].notify_one();
+}
 
 bool entree_par_tour::appeler(std::int32_t numero) {
-  if (numero < 1 || numero > nombre_)
-    throw std::out_of_range("numero d'appelant " + std::to_string(numero));
+  verifie_numero(numero, nombre_);
   place& p = places_[static_cast<std::size_t>(numero - 1)];
-  std::uint32_t generation;
-  {
-    verrou v(m_);
-    if (fermee_) throw tache_terminee();
-    generation = p.generation.load(std::memory_order_relaxed);
-    arrivees_.push_back(numero);
-    en_attente_.fetch_add(1, std::memory_order_release);
-    if (observateurs_ > 0) cv_observateurs_.notify_all();
+  if (porte_.load(std::memory_order_acquire) & bit_ferme) throw tache_terminee();
+  const std::uint64_t tour = p.dernier_appel.load(std::memory_order_relaxed) + 1;
+  p.dernier_appel.store(tour, std::memory_order_release);
+  inscriptions_.fetch_add(1, std::memory_order_seq_cst);
+  if (observateurs_.load(std::memory_order_seq_cst) > 0) inscriptions_.notify_all();
+  compte(static_cast<int>(tour % 2));
+
+  std::uint32_t porte = porte_.load(std::memory_order_acquire);
+  while (!ouvert(porte, tour)) {
+    if (porte & bit_ferme) throw tache_terminee();
+    porte_.wait(porte, std::memory_order_acquire);
+    porte = porte_.load(std::memory_order_acquire);
   }
-  cv_tache_.notify_one();
-  // The generation changes only once the task has answered this very call.
-  while (p.generation.load(std::memory_order_acquire) == generation) p.generation.wait(generation);
-  if (p.reponse.load(std::memory_order_relaxed) == refuse) throw tache_terminee();
-  return p.reponse.load(std::memory_order_relaxed) == repondu_vrai;
+  // Written before the gate opened; the next round of this parity cannot open before this
+  // caller has called again.
+  return reponses_[tour % 2].load(std::memory_order_relaxed);
 }
 
 void entree_par_tour::retirer(std::int32_t numero) {
   if (numero < 1 || numero > nombre_) return;
-  {
-    verrou v(m_);
-    arrivees_.push_back(-numero);
-  }
-  cv_tache_.notify_one();
-}
-
-void entree_par_tour::repond(std::int32_t numero, std::uint8_t reponse) {
-  place& p = places_[static_cast<std::size_t>(numero - 1)];
-  p.reponse.store(reponse, std::memory_order_relaxed);
-  en_attente_.fetch_sub(1, std::memory_order_relaxed);
-  p.generation.fetch_add(1, std::memory_order_release);
-  p.generation.notify_one();
+  const std::uint64_t depuis =
+      places_[static_cast<std::size_t>(numero - 1)].dernier_appel.load(std::memory_order_relaxed) +
+      1;
+  verrou v(m_);
+  if (retire_[static_cast<std::size_t>(numero - 1)]) return;
+  retire_[static_cast<std::size_t>(numero - 1)] = true;
+  ++retires_;
+  // Counted now in the counts already started for its rounds; later counts start with it.
+  for (int parite = 0; parite < 2; ++parite)
+    if (tour_compte_[parite] >= depuis) compte(parite);
 }
 
 void entree_par_tour::repondre_a_tous(bool reponse) {
-  const std::uint8_t r = reponse ? repondu_vrai : repondu_faux;
-  std::int32_t servis = 0;
-  for (std::int32_t n = 1; n <= nombre_; ++n) {
-    servi_[static_cast<std::size_t>(n)] = retire_[static_cast<std::size_t>(n)];
-    if (retire_[static_cast<std::size_t>(n)]) ++servis;
+  const std::uint64_t tour = tour_ouvert_.load(std::memory_order_relaxed) + 1;
+  const int parite = static_cast<int>(tour % 2);
+  reponses_[parite].store(reponse, std::memory_order_relaxed);
+  tour_ouvert_.store(tour, std::memory_order_release);
+  porte_.store(porte_du_tour(tour), std::memory_order_release);
+  porte_.notify_all();
+
+  std::int32_t arrivees = arrivees_[parite].load(std::memory_order_acquire);
+  while (arrivees < nombre_) {
+    arrivees_[parite].wait(arrivees, std::memory_order_acquire);
+    arrivees = arrivees_[parite].load(std::memory_order_acquire);
   }
-  // The calls put back in the last round arrived before anything still waiting.
-  std::deque<std::int32_t> lot;
-  lot.swap(remises_);
-  while (true) {
-    for (const std::int32_t a : lot) {
-      const auto n = static_cast<std::size_t>(a > 0 ? a : -a);
-      if (a < 0) {
-        if (!retire_[n]) {
-          retire_[n] = true;
-          if (!servi_[n]) {
-            servi_[n] = true;
-            ++servis;
-          }
-        }
-      } else if (servi_[n]) {
-        remises_.push_back(a);
-      } else {
-        servi_[n] = true;
-        ++servis;
-        repond(a, r);
-      }
-    }
-    lot.clear();
-    if (servis >= nombre_) return;
-    verrou v(m_);
-    v.attendre_que(cv_tache_, [&]() NO_THREAD_SAFETY_ANALYSIS { return !arrivees_.empty(); });
-    lot.swap(arrivees_);
-  }
+  // No call for round tour + 2 can come before round tour + 1 opens.
+  verrou v(m_);
+  tour_compte_[parite] = tour + 2;
+  arrivees_[parite].store(retires_, std::memory_order_release);
 }
 
 void entree_par_tour::fermer() {
-  std::deque<std::int32_t> attente;
-  {
-    verrou v(m_);
-    fermee_ = true;
-    attente.swap(arrivees_);
-    cv_observateurs_.notify_all();
-  }
-  for (const std::int32_t a : remises_) attente.push_back(a);
-  remises_.clear();
-  for (const std::int32_t a : attente)
-    if (a > 0) repond(a, refuse);
+  porte_.fetch_or(bit_ferme, std::memory_order_seq_cst);
+  porte_.notify_all();
+  inscriptions_.fetch_add(1, std::memory_order_seq_cst);
+  inscriptions_.notify_all();
+}
+
+std::size_t entree_par_tour::en_attente() const {
+  const std::uint64_t ouvert = tour_ouvert_.load(std::memory_order_acquire);
+  std::size_t n = 0;
+  for (std::int32_t i = 0; i < nombre_; ++i)
+    if (places_[static_cast<std::size_t>(i)].dernier_appel.load(std::memory_order_acquire) > ouvert)
+      ++n;
+  return n;
 }
 
 void entree_par_tour::attendre_en_attente(std::size_t n) {
-  verrou v(m_);
-  ++observateurs_;
-  v.attendre_que(cv_observateurs_, [&]() NO_THREAD_SAFETY_ANALYSIS {
-    return fermee_ || en_attente_.load(std::memory_order_acquire) >= n;
-  });
-  --observateurs_;
+  observateurs_.fetch_add(1, std::memory_order_seq_cst);
+  while (true) {
+    const std::uint32_t inscriptions = inscriptions_.load(std::memory_order_seq_cst);
+    if ((porte_.load(std::memory_order_acquire) & bit_ferme) || en_attente() >= n) break;
+    inscriptions_.wait(inscriptions, std::memory_order_seq_cst);
+  }
+  observateurs_.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 std::uint32_t entree_par_tour::nombre_reponses(std::int32_t numero) const {
-  if (numero < 1 || numero > nombre_)
-    throw std::out_of_range("numero d'appelant " + std::to_string(numero));
-  return places_[static_cast<std::size_t>(numero - 1)].generation.load(std::memory_order_acquire);
+  verifie_numero(numero, nombre_);
+  const std::uint64_t dernier =
+      places_[static_cast<std::size_t>(numero - 1)].dernier_appel.load(std::memory_order_acquire);
+  const std::uint64_t ouvert = tour_ouvert_.load(std::memory_order_acquire);
+  return static_cast<std::uint32_t>(dernier <= ouvert ? dernier : dernier - 1);
 }
 
 }  // namespace tolvek::sync

@@ -1,18 +1,19 @@
 // The entry through which numbered callers (1 .. N) ask for their turn. In each round the task
-// answers every caller exactly once: calls are answered in arrival order, all those waiting under
-// one hold of the lock; a call from a caller already answered in the round is put back and is
-// answered in a later round, without the task ever looking at it again in this one. A caller that
-// is gone for good (its thread ended) is withdrawn and counts as answered in every round.
+// answers every caller exactly once; a call from a caller already answered in the round waits for
+// the next round, without the task ever looking at it again in this one. A caller that is gone
+// for good (its thread ended) is withdrawn and counts as answered in every round after its last
+// call.
 //
-// Each caller waits on its own slot, so answering a call wakes that caller only.
+// A round is a gate. The task opens round r with one store and one wake-up of every waiting
+// caller; each caller counts its own call towards the round it asks for, and the call that
+// completes the count wakes the task. So the task does O(1) work per round besides the kernel's
+// wake-up of the waiting callers, and never hands answers out one caller at a time.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
-#include <vector>
 
 #include "sync/mutex.hpp"
 
@@ -26,47 +27,53 @@ class entree_par_tour {
 
   // Caller side. Blocks until the task answers this caller's call and returns the answer.
   // Raises std::out_of_range for a number outside 1 .. N and tache_terminee once closed.
-  bool appeler(std::int32_t numero) EXCLUDES(m_);
-  // Caller side: the caller will never call again.
+  // Each caller calls from one thread at a time.
+  bool appeler(std::int32_t numero);
+  // Caller side, from the caller's own thread: the caller will never call again.
   void retirer(std::int32_t numero) EXCLUDES(m_);
 
   // Task side: one round. Returns once every caller not withdrawn has been answered `reponse`.
   void repondre_a_tous(bool reponse) EXCLUDES(m_);
   // Task side: the task is gone; every waiting and later call raises tache_terminee.
-  void fermer() EXCLUDES(m_);
+  void fermer();
 
   // Observers (tests, invariant checks). Calls waiting, put-back ones included.
-  std::size_t en_attente() const { return en_attente_.load(std::memory_order_acquire); }
+  std::size_t en_attente() const;
   // Returns once at least `n` calls wait (or the entry is closed): with the task held elsewhere,
   // every caller has then finished what it did after its last answer.
-  void attendre_en_attente(std::size_t n) EXCLUDES(m_);
+  void attendre_en_attente(std::size_t n);
   // How many answers the caller has received so far.
   std::uint32_t nombre_reponses(std::int32_t numero) const;
 
  private:
-  enum : std::uint8_t { repondu_faux, repondu_vrai, refuse };
-  struct place {
-    std::atomic<std::uint32_t> generation{0};  // bumped by every answer
-    std::atomic<std::uint8_t> reponse{repondu_faux};
+  struct alignas(64) place {
+    std::atomic<std::uint64_t> dernier_appel{0};  // the round its last call asked for
   };
-  void repond(std::int32_t numero, std::uint8_t reponse);
+  // The gate word: the low 31 bits of the last round opened, shifted left, and the closed bit.
+  static constexpr std::uint32_t bit_ferme = 1;
+  static std::uint32_t porte_du_tour(std::uint64_t tour) {
+    return static_cast<std::uint32_t>(tour << 1);
+  }
+  static bool ouvert(std::uint32_t porte, std::uint64_t tour);
+  // Counts one call (or a withdrawn caller) towards the round counted at `parite`.
+  void compte(int parite);
 
   const std::int32_t nombre_;
   std::unique_ptr<place[]> places_;  // index numero - 1
 
-  mutex m_;
-  std::condition_variable cv_tache_;
-  std::condition_variable cv_observateurs_;
-  std::deque<std::int32_t> arrivees_ GUARDED_BY(m_);  // > 0: a call; < 0: a withdrawal
-  bool fermee_ GUARDED_BY(m_) = false;
-  int observateurs_ GUARDED_BY(m_) = 0;
-  // Raised under m_ by each call, lowered by its answer; observers wait on its rises.
-  std::atomic<std::size_t> en_attente_{0};
+  alignas(64) std::atomic<std::uint32_t> porte_{0};
+  std::atomic<std::uint64_t> tour_ouvert_{0};  // written by the task only
+  std::atomic<bool> reponses_[2] = {false, false};
+  // Calls counted for the round each parity counts (rounds r and r + 1 are never counted in one).
+  alignas(64) std::atomic<std::int32_t> arrivees_[2] = {0, 0};
+  alignas(64) std::atomic<std::uint32_t> inscriptions_{0};  // bumped by every call, for observers
+  std::atomic<int> observateurs_{0};
 
-  // The task's own state.
-  std::deque<std::int32_t> remises_;  // calls put back, in arrival order
-  std::vector<bool> retire_;
-  std::vector<bool> servi_;  // answered in the current round
+  // Withdrawals against the task starting a new count.
+  mutex m_;
+  std::uint64_t tour_compte_[2] GUARDED_BY(m_) = {2, 1};  // the round each parity counts
+  std::int32_t retires_ GUARDED_BY(m_) = 0;
+  std::unique_ptr<bool[]> retire_ GUARDED_BY(m_);
 };
 
 }  // namespace tolvek::sync

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/fixture_jeu.hpp"
+#include "common/invariants_jeu.hpp"
 #include "engine/t_tache_robot.hpp"
 #include "tasks/tache_superviseur.hpp"
 
@@ -18,70 +19,6 @@ namespace {
 constexpr std::int32_t nombre_robots = 200;
 constexpr std::int32_t nombre_equipes = 4;
 constexpr int nombre_tours = 1000;
-
-struct etat_robot {
-  naturel energie;
-  std::int32_t equipe;
-  t_coordonnees coordonnees;
-};
-
-// Everything that must hold once turn `tour` is over, as seen at a quiet point.
-void verifie(essai::monde& m, t_compteur_tour tour) {
-  moteur& jeu = m.jeu;
-  const dimensions& d = m.dims;
-  std::vector<etat_robot> robots(static_cast<std::size_t>(nombre_robots) + 1);
-  for (std::int32_t n = 1; n <= nombre_robots; ++n) {
-    const t_donnees_robot r = jeu.robots.donnees(n);
-    robots[static_cast<std::size_t>(n)] = {r.energie, r.equipe, r.coordonnees};
-  }
-
-  // Cells: no robot on two cells, a robot's cell is where its data says it is.
-  std::vector<int> cases_tenues(static_cast<std::size_t>(nombre_robots) + 1, 0);
-  for (std::int32_t y = 1; y <= d.hauteur_labyrinthe(); ++y)
-    for (std::int32_t x = 1; x <= d.largeur_labyrinthe(); ++x) {
-      const t_case c = jeu.labyrinthe.retourne_case({x, y});
-      const bool bord =
-          x == 1 || y == 1 || x == d.largeur_labyrinthe() || y == d.hauteur_labyrinthe();
-      ASSERT_EQ(c.aspect_physique == t_aspect_physique::mur, bord) << x << "," << y;
-      if (c.no_robot == 0) continue;
-      ASSERT_GE(c.no_robot, 1);
-      ASSERT_LE(c.no_robot, nombre_robots);
-      ++cases_tenues[static_cast<std::size_t>(c.no_robot)];
-      ASSERT_EQ(robots[static_cast<std::size_t>(c.no_robot)].coordonnees, (t_coordonnees{x, y}))
-          << "robot " << c.no_robot << " on a cell that is not its own, turn " << tour;
-    }
-
-  std::vector<naturel> vivants(static_cast<std::size_t>(nombre_equipes) + 1, 0);
-  std::vector<naturel> tues(static_cast<std::size_t>(nombre_equipes) + 1, 0);
-  for (std::int32_t n = 1; n <= nombre_robots; ++n) {
-    const etat_robot& r = robots[static_cast<std::size_t>(n)];
-    const int tenues = cases_tenues[static_cast<std::size_t>(n)];
-    ASSERT_LE(tenues, 1) << "robot " << n << " holds " << tenues << " cells, turn " << tour;
-    const naturel mort_au = jeu.scores.duree_existence(n);
-    if (r.energie > 0) {
-      ASSERT_EQ(tenues, 1) << "living robot " << n << " holds no cell, turn " << tour;
-      ASSERT_EQ(mort_au, 0) << "robot " << n;
-      ++vivants[static_cast<std::size_t>(r.equipe)];
-    } else {
-      ASSERT_GE(mort_au, 1) << "robot " << n;
-      ASSERT_LE(static_cast<t_compteur_tour>(mort_au), tour) << "robot " << n;
-      // A robot destroyed in an earlier turn has left the maze at its own next turn.
-      if (tenues == 1) ASSERT_EQ(static_cast<t_compteur_tour>(mort_au), tour) << "robot " << n;
-    }
-    tues[static_cast<std::size_t>(r.equipe)] += jeu.scores.score_robot(n);
-  }
-
-  naturel total_tues = 0;
-  naturel morts = 0;
-  for (std::int32_t e = 1; e <= nombre_equipes; ++e) {
-    ASSERT_EQ(jeu.scores.nombre_robots(e), vivants[static_cast<std::size_t>(e)])
-        << "team " << e << ", turn " << tour;
-    ASSERT_EQ(jeu.scores.score_equipe(e), tues[static_cast<std::size_t>(e)]) << "team " << e;
-    total_tues += tues[static_cast<std::size_t>(e)];
-    morts += m.nombre_robots_initial[e] - vivants[static_cast<std::size_t>(e)];
-  }
-  ASSERT_LE(total_tues, morts);  // a robot killed by a teammate scores for nobody
-}
 
 TEST(partie_invariants, deux_cents_robots_mille_tours) {
   // Generous energy, weak shots, generators about: fights, deaths and pick-ups all along.
@@ -120,7 +57,10 @@ TEST(partie_invariants, deux_cents_robots_mille_tours) {
       }
     tours.attendre_en_attente(nombre_robots);
     EXPECT_EQ(m->jeu.compteur.valeur(), static_cast<t_compteur_tour>(tour));
-    if (!HasFailure()) verifie(*m, static_cast<t_compteur_tour>(tour));
+    if (!HasFailure())
+      if (const auto rompu = essai::invariant_rompu(m->jeu, m->nombre_robots_initial,
+                                                    static_cast<t_compteur_tour>(tour)))
+        ADD_FAILURE() << *rompu;
     EXPECT_FALSE(affichage.appeler());
   }
   {

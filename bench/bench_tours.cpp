@@ -1,0 +1,149 @@
+// The cost of one turn of the real engine (stores, robot threads, supervisor) against the cost
+// of one step of a plain barrier across the same number of threads, for N = 10, 100, 1000. The
+// benchmark thread plays the display: its two synchronise_affichage calls bound each turn.
+// Turn duration 0, messages off, nothing drawn. At the end, the engine/barrier ratio per N.
+//
+//   taskset -c 0,1 build/release/bench/bench_tours     (two CPUs)
+#include <benchmark/benchmark.h>
+
+#include <barrier>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../tests/common/fixture_jeu.hpp"
+#include "engine/t_tache_robot.hpp"
+#include "tasks/tache_superviseur.hpp"
+
+namespace {
+
+using namespace tolvek;
+
+// A game on an open maze about four times as large as the robots need. Energy is high enough
+// that nobody dies during a measurement, so every turn has the same work. With several teams
+// the robots keep shooting, and every hit goes through the one hit reservation, in arrival
+// order; with one team nobody shoots and a turn costs the moves and the turn machinery only.
+struct partie_mesuree {
+  partie_mesuree(std::int32_t nombre_robots, std::int32_t nombre_equipes)
+      : monde(essai::monde_ouvert(cote(nombre_robots), cote(nombre_robots), nombre_robots,
+                                  nombre_equipes, 7,
+                                  essai::fiche_robot{.energie = 2000000000, .force = 1})),
+        superviseur(monde->jeu, durees{.tour = std::chrono::nanoseconds(0)}) {
+    std::vector<t_tache_robot*> pointeurs;
+    for (std::int32_t n = 1; n <= nombre_robots; ++n) {
+      robots.push_back(
+          std::make_unique<t_tache_robot>(monde->jeu, n, superviseur.entree_demande_tour()));
+      pointeurs.push_back(robots.back().get());
+    }
+    superviseur.definir_robots(std::move(pointeurs));
+    superviseur.lancer();
+    for (auto& r : robots) r->lancer();
+    for (auto& r : robots) r->demarrer(false);
+    superviseur.demarrer_arreter(false);
+  }
+
+  // One turn, as the display sees it.
+  bool tour() {
+    superviseur.entree_synchronise_affichage().appeler();
+    return superviseur.entree_synchronise_affichage().appeler();
+  }
+
+  ~partie_mesuree() {
+    // The stop is taken at a control poll, which needs the display's turn to end first.
+    std::jthread interface_utilisateur([this] { superviseur.demarrer_arreter(true); });
+    while (!tour()) {
+    }
+    interface_utilisateur.join();
+    superviseur.attendre_fin();
+    for (auto& r : robots) r->attendre_fin();
+  }
+
+  static std::int32_t cote(std::int32_t nombre_robots) {
+    return static_cast<std::int32_t>(std::ceil(std::sqrt(4.0 * nombre_robots))) + 2;
+  }
+
+  std::unique_ptr<essai::monde> monde;
+  tache_superviseur superviseur;
+  std::vector<std::unique_ptr<t_tache_robot>> robots;
+};
+
+void mesure_tours(benchmark::State& state, std::int32_t nombre_equipes) {
+  partie_mesuree partie(static_cast<std::int32_t>(state.range(0)), nombre_equipes);
+  for (auto _ : state) benchmark::DoNotOptimize(partie.tour());
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_tours_moteur(benchmark::State& state) { mesure_tours(state, 4); }
+void BM_tours_moteur_sans_tir(benchmark::State& state) { mesure_tours(state, 1); }
+
+// N threads and the benchmark thread meet at one barrier per turn.
+void BM_tours_barriere(benchmark::State& state) {
+  const auto nombre = static_cast<std::ptrdiff_t>(state.range(0));
+  std::atomic<bool> fin_demandee{false};
+  bool fin = false;  // written by the completion step, read after the barrier
+  std::barrier barriere(nombre + 1, [&]() noexcept { fin = fin_demandee.load(); });
+  std::vector<std::jthread> fils;
+  for (std::ptrdiff_t i = 0; i < nombre; ++i)
+    fils.emplace_back([&] {
+      do barriere.arrive_and_wait();
+      while (!fin);
+    });
+  for (auto _ : state) barriere.arrive_and_wait();
+  fin_demandee = true;
+  barriere.arrive_and_wait();
+  state.SetItemsProcessed(state.iterations());
+}
+
+void tailles(benchmark::internal::Benchmark* b) {
+  b->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+BENCHMARK(BM_tours_moteur)->Apply(tailles);
+BENCHMARK(BM_tours_moteur_sans_tir)->Apply(tailles);
+BENCHMARK(BM_tours_barriere)->Apply(tailles);
+
+// Console output as usual, then one line per N: time of an engine turn over a barrier step.
+class rapport_ratios : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
+      const std::string nom = r.benchmark_name();  // family/N/real_time
+      const auto barre = nom.find('/');
+      if (barre == std::string::npos) continue;
+      const double temps = r.real_accumulated_time / static_cast<double>(r.iterations);
+      temps_[nom.substr(0, barre)][std::stoi(nom.substr(barre + 1))] = temps;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto& barriere = temps_["BM_tours_barriere"];
+    for (const auto& [famille, par_n] : temps_) {
+      if (famille == "BM_tours_barriere") continue;
+      for (const auto& [n, temps] : par_n) {
+        const auto b = barriere.find(n);
+        if (b != barriere.end() && b->second > 0)
+          std::printf("%s/%d : tour / pas de barriere = %.2f\n", famille.c_str(), n,
+                      temps / b->second);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<int, double>> temps_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  rapport_ratios rapport;
+  benchmark::RunSpecifiedBenchmarks(&rapport);
+  benchmark::Shutdown();
+  return 0;
+}
