@@ -199,7 +199,11 @@ TEST_P(un_tour_par_robot, chaque_robot_repondu_une_fois_par_tour_et_arret_au_tou
 }
 
 INSTANTIATE_TEST_SUITE_P(superviseur, un_tour_par_robot,
-                         ::testing::Values(&cinq_robots, &trois_robots_dont_deux_morts));
+                         ::testing::Values(&cinq_robots, &trois_robots_dont_deux_morts),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "cinq_vivants"
+                                                              : "deux_morts_sur_trois");
+                         });
 
 TEST(tache_superviseur, abandon_avant_le_depart) {
   partie p(cinq_robots(), rapide, true);
@@ -280,15 +284,10 @@ TEST(tache_superviseur, un_tour_dure_au_moins_la_duree_demandee) {
 }
 
 // The trace file, read before it is closed: each turn's header is already on disk.
-struct cas_trace {
-  bool tracage;
-  bool avec_entetes;
-};
-
-class entete_de_tour : public ::testing::TestWithParam<cas_trace> {};
+class entete_de_tour : public ::testing::TestWithParam<bool> {};
 
 TEST_P(entete_de_tour, dans_la_trace_seulement_quand_elle_est_active) {
-  partie p(cinq_robots(), rapide, GetParam().tracage);
+  partie p(cinq_robots(), rapide, GetParam());
   // One file per case: the cases may run at the same time.
   const std::string chemin =
       ::testing::TempDir() + "trace_entetes_" + std::to_string(::getpid()) + ".txt";
@@ -303,7 +302,7 @@ TEST_P(entete_de_tour, dans_la_trace_seulement_quand_elle_est_active) {
 
   std::string attendu;
   const std::string delimiteur = " " + std::string(79, '-') + "\r\n";
-  for (std::size_t k = 1; GetParam().avec_entetes && k <= tours.size(); ++k)
+  for (std::size_t k = 1; GetParam() && k <= tours.size(); ++k)
     attendu +=
         delimiteur + "\r\n" + delimiteur + " NO TOUR :  " + std::to_string(k) + "\r\n" + delimiteur;
   std::ifstream f(chemin, std::ios::binary);
@@ -313,8 +312,9 @@ TEST_P(entete_de_tour, dans_la_trace_seulement_quand_elle_est_active) {
   p_afficher::close(p.jeu.fichier_tracage);
 }
 
-INSTANTIATE_TEST_SUITE_P(superviseur, entete_de_tour,
-                         ::testing::Values(cas_trace{true, true}, cas_trace{false, false}));
+INSTANTIATE_TEST_SUITE_P(superviseur, entete_de_tour, ::testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "trace_active" : "trace_inactive");
+});
 
 TEST(tache_superviseur, un_robot_en_echec_ne_bloque_pas_la_partie) {
   capture_cout capture;
