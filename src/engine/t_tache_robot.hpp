@@ -1,6 +1,11 @@
 // The robot task: one thread per robot. It claims its start cell, then plays one turn each time
 // the supervisor answers its turn call, and prints one line per event; once its robot is
 // destroyed it leaves a wreck and only keeps pace with the turns until the stop.
+//
+// Once its thread has ended, normally or on a failure ("Exception : robot"), the robot is
+// withdrawn from the turn entry, so turns no longer wait for it, and its entries are closed: a
+// later demarrer raises sync::tache_terminee. A closed turn entry (the supervisor is gone) ends
+// the thread quietly.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +28,7 @@ class t_tache_robot {
   void demarrer(bool arret) { demarrer_.appeler(arret); }
   void attendre_fin() { tache_.attendre_fin(); }
   bool terminee() const { return tache_.terminee(); }
+  bool a_echoue() const { return tache_.a_echoue(); }
   std::int32_t numero_robot() const { return numero_robot_; }
 
   // Prints this robot's message line of the given kind (console, and trace when tracing).
