@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/capture_cout.hpp"
 #include "common/fixture_jeu.hpp"
 #include "game/p_afficher.hpp"
 #include "sync/entree_par_tour.hpp"
@@ -19,17 +20,6 @@ namespace {
 
 using essai::fiche_robot;
 using essai::plan;
-
-class capture_cout {
- public:
-  capture_cout() : ancien_(std::cout.rdbuf(tampon_.rdbuf())) {}
-  ~capture_cout() { std::cout.rdbuf(ancien_); }
-  std::string texte() const { return tampon_.str(); }
-
- private:
-  std::ostringstream tampon_;
-  std::streambuf* ancien_;
-};
 
 std::vector<std::string> lignes(const std::string& texte, const std::string& fin = "\n") {
   std::vector<std::string> resultat;
@@ -117,7 +107,7 @@ class un_tour : public ::testing::TestWithParam<cas_tour> {};
 
 TEST_P(un_tour, affiche_et_joue) {
   const cas_tour& c = GetParam();
-  capture_cout capture;
+  essai::capture_cout capture;
   partie_robots p(c.avant, {c.robot});
   if (c.sous_le_robot != t_objet_statique::rien) {
     const t_coordonnees ici = p.monde.robot(1).coordonnees;
@@ -184,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(t_tache_robot, la_ligne_porte_numero_et_equipe_du_robot) {
-  capture_cout capture;
+  essai::capture_cout capture;
   // Robot 12 of team 3 fires at robot 1 (team 1) ahead of it; the others stay out of the game.
   std::vector<fiche_robot> fiches(12, fiche_robot{.equipe = 2});
   fiches[0] = {.equipe = 1, .energie = 50};
@@ -209,7 +199,7 @@ TEST(t_tache_robot, la_ligne_porte_numero_et_equipe_du_robot) {
 }
 
 TEST(t_tache_robot, second_demarrer_vrai_finit_sans_jouer_et_garde_sa_case) {
-  capture_cout capture;
+  essai::capture_cout capture;
   partie_robots p({"#####", "#1  #", "#####"}, {{.direction = t_direction::est}});
   p.demarre(1, true);
   p.robots[0]->attendre_fin();
@@ -220,7 +210,7 @@ TEST(t_tache_robot, second_demarrer_vrai_finit_sans_jouer_et_garde_sa_case) {
 }
 
 TEST(t_tache_robot, detruit_il_suit_les_tours_sans_rien_faire_et_finit_sans_rien_afficher) {
-  capture_cout capture;
+  essai::capture_cout capture;
   partie_robots p({"#####", "#1 2#", "#####"},
                   {{.energie = 0}, {.equipe = 1, .direction = t_direction::ouest}});
   p.demarre(1);
@@ -250,7 +240,7 @@ class filtres_et_trace : public ::testing::TestWithParam<cas_filtre> {};
 
 TEST_P(filtres_et_trace, ecrit_les_genres_actifs) {
   const cas_filtre& c = GetParam();
-  capture_cout capture;
+  essai::capture_cout capture;
   partie_robots p({"#####", "# 1 #", "#####"}, {{.direction = t_direction::est}}, c.tracage);
   for (const t_message_robot genre : c.eteints) p.jeu.filtres.active_message(genre, false);
   p.jeu.actions.attaque(1, t_direction::sud);
@@ -287,7 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.nom); });
 
 TEST(t_tache_robot, un_echec_affiche_exception_robot_et_retire_le_robot_des_tours) {
-  capture_cout capture;
+  essai::capture_cout capture;
   // Robot 1 stands on a generator with almost all the energy there is: picking it up fails.
   partie_robots p({"#####", "#1 2#", "#####"},
                   {{.energie = naturel_max - 5, .direction = t_direction::est},
@@ -307,7 +297,7 @@ TEST(t_tache_robot, un_echec_affiche_exception_robot_et_retire_le_robot_des_tour
 }
 
 TEST(t_tache_robot, un_echec_au_depart_ferme_ses_entrees) {
-  capture_cout capture;
+  essai::capture_cout capture;
   partie_robots p({"#####", "#1  #", "#####"}, {{}});
   p.monde.donnees_robots[1].coordonnees = {9, 9};  // outside the maze: the claim fails
   t_tache_robot robot(p.jeu, 1, p.tours);
@@ -320,7 +310,7 @@ TEST(t_tache_robot, un_echec_au_depart_ferme_ses_entrees) {
 }
 
 TEST(t_tache_robot, un_superviseur_parti_finit_le_robot_sans_bruit) {
-  capture_cout capture;
+  essai::capture_cout capture;
   partie_robots p({"#####", "#1  #", "#####"}, {{.direction = t_direction::est}});
   p.jeu.filtres.active_message(t_message_robot::avance, false);
   p.demarre(1);

@@ -1,4 +1,5 @@
 #include "game/p_afficher.hpp"
+#include "common/capture_cout.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,6 @@
 namespace tolvek::p_afficher {
 namespace {
 
-// Sends std::cout to a string for the length of a test.
-class capture_cout {
- public:
-  capture_cout() : ancien_(std::cout.rdbuf(tampon_.rdbuf())) {}
-  ~capture_cout() { std::cout.rdbuf(ancien_); }
-  std::string texte() const { return tampon_.str(); }
-
- private:
-  std::ostringstream tampon_;
-  std::streambuf* ancien_;
-};
-
 std::vector<std::string> lignes(const std::string& texte) {
   std::vector<std::string> l;
   std::istringstream in(texte);
@@ -31,7 +20,7 @@ std::vector<std::string> lignes(const std::string& texte) {
 
 TEST(gardien, deux_blocs_de_trois_lignes_restent_entiers) {
   constexpr int blocs = 300;
-  capture_cout capture;
+  essai::capture_cout capture;
   auto ecrivain = [](char qui) {
     for (int b = 0; b < blocs; ++b) {
       zone_reservee zone;
@@ -57,7 +46,7 @@ TEST(gardien, deux_blocs_de_trois_lignes_restent_entiers) {
 }
 
 TEST(gardien, put_line_attend_que_la_reservation_soit_liberee) {
-  capture_cout capture;
+  essai::capture_cout capture;
   reserver_affichage();
   std::thread autre([] { put_line("autre"); });
   attendre_en_attente(1);
@@ -70,7 +59,7 @@ TEST(gardien, put_line_attend_que_la_reservation_soit_liberee) {
 }
 
 TEST(gardien, les_demandeurs_passent_dans_leur_ordre_d_arrivee) {
-  capture_cout capture;
+  essai::capture_cout capture;
   std::vector<std::thread> fils;
   reserver_affichage();
   for (char k = '1'; k <= '5'; ++k) {
@@ -86,7 +75,7 @@ TEST(gardien, les_demandeurs_passent_dans_leur_ordre_d_arrivee) {
 }
 
 TEST(gardien, une_exception_dans_la_zone_rend_la_console) {
-  capture_cout capture;
+  essai::capture_cout capture;
   try {
     zone_reservee zone;
     put_dans_zone_reserv("avant ");
@@ -98,7 +87,7 @@ TEST(gardien, une_exception_dans_la_zone_rend_la_console) {
 }
 
 TEST(sorties_typees, images_et_largeurs_sur_la_console) {
-  capture_cout capture;
+  essai::capture_cout capture;
   es_entier::put(7);
   es_entier::put(-7, 3);
   es_entier::put(123456, 2);
@@ -128,7 +117,7 @@ TEST(sorties_typees, image_entiere_alignee_a_droite) {
 }
 
 TEST(sorties_typees, espacement_nul_refuse_sans_prendre_la_console) {
-  capture_cout capture;
+  essai::capture_cout capture;
   EXPECT_THROW(new_line(0), erreur_intervalle);
   put_line("libre");  // would wait for ever if new_line had kept the reservation
   EXPECT_EQ(capture.texte(), "libre\n");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/capture_cout.hpp"
 #include "common/fixture_jeu.hpp"
 #include "sync/entree.hpp"
 #include "tasks/geometrie_affichage.hpp"
@@ -91,18 +92,6 @@ void deplace(essai::monde& m, std::int32_t n, t_coordonnees vers) {
   ASSERT_TRUE(m.jeu.labyrinthe.alloue_case(n, vers));
   m.jeu.robots.coordonnees(n, vers);
 }
-
-// Everything printed on std::cout while it lives.
-class sortie_capturee {
- public:
-  sortie_capturee() : ancien_(std::cout.rdbuf(texte_.rdbuf())) {}
-  ~sortie_capturee() { std::cout.rdbuf(ancien_); }
-  std::string texte() const { return texte_.str(); }
-
- private:
-  std::ostringstream texte_;
-  std::streambuf* ancien_;
-};
 
 // Sets an environment variable (or removes it, for nullptr) for the length of a test.
 class variable_env {
@@ -276,7 +265,7 @@ TEST(tache_affichage_graphique, without_a_window_it_reports_the_failure_and_keep
     variable_env pilote("SDL_VIDEODRIVER", c.pilote);
     variable_env ecran_x("DISPLAY", c.ecran_x);
     std::unique_ptr<essai::monde> m = essai::monde_ouvert(c.largeur, 3, 1, 1);
-    sortie_capturee sortie;
+    essai::capture_cout sortie;
     {
       banc b(*m, adagraph::mode::window);
       for (int tour = 0; tour < 3; ++tour) b.tour();
@@ -291,7 +280,7 @@ TEST(tache_affichage_graphique, without_a_window_it_reports_the_failure_and_keep
 
 TEST(tache_affichage_graphique, a_failure_in_the_middle_of_a_turn_keeps_the_calls_in_step) {
   essai::monde m({"#####", "#1  #", "#####"}, {{}});
-  sortie_capturee sortie;
+  essai::capture_cout sortie;
   banc b(m);
   b.attend_appel();
   // A robot number the store does not know, in the cell robot 1 was last drawn on.

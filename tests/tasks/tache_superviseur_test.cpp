@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/capture_cout.hpp"
 #include "common/fixture_jeu.hpp"
 #include "game/p_afficher.hpp"
 
@@ -22,17 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using essai::fiche_robot;
 using essai::plan;
-
-class capture_cout {
- public:
-  capture_cout() : ancien_(std::cout.rdbuf(tampon_.rdbuf())) {}
-  ~capture_cout() { std::cout.rdbuf(ancien_); }
-  std::string texte() const { return tampon_.str(); }
-
- private:
-  std::ostringstream tampon_;
-  std::streambuf* ancien_;
-};
 
 // A game with real robot threads and the supervisor; the test thread plays the user interface.
 // With `tracage`, everything plays on an engine that writes the trace file.
@@ -317,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(superviseur, entete_de_tour, ::testing::Bool(), [](cons
 });
 
 TEST(tache_superviseur, un_robot_en_echec_ne_bloque_pas_la_partie) {
-  capture_cout capture;
+  essai::capture_cout capture;
   // Robot 1 stands on a generator with almost all the energy there is: its pick-up fails.
   auto m = std::make_unique<essai::monde>(
       plan{"######", "#1  2#", "######"},
@@ -340,7 +330,7 @@ TEST(tache_superviseur, un_robot_en_echec_ne_bloque_pas_la_partie) {
 }
 
 TEST(tache_superviseur, un_superviseur_en_echec_ne_laisse_personne_attendre) {
-  capture_cout capture;
+  essai::capture_cout capture;
   // Tracing on, but no trace file open: the first turn header fails.
   partie p(cinq_robots(), rapide, true);
   p.lance();
