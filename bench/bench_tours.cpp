@@ -1,7 +1,9 @@
 // The cost of one turn of the real engine (stores, robot threads, supervisor) against the cost
 // of one step of a plain barrier across the same number of threads, for N = 10, 100, 1000. The
 // benchmark thread plays the display: its two synchronise_affichage calls bound each turn.
-// Turn duration 0, messages off, nothing drawn. At the end, the engine/barrier ratio per N.
+// Turn duration 0, messages off, nothing drawn. BM_tours_moteur_affichage adds the display
+// thread drawing on the off-screen picture; the benchmark thread then relays its calls to the
+// supervisor. At the end, the engine/barrier ratio per N and the display's share of a turn.
 //
 //   taskset -c 0,1 build/release/bench/bench_tours     (two CPUs)
 #include <benchmark/benchmark.h>
@@ -17,6 +19,8 @@
 
 #include "../tests/common/fixture_jeu.hpp"
 #include "engine/t_tache_robot.hpp"
+#include "sync/entree.hpp"
+#include "tasks/tache_affichage_graphique.hpp"
 #include "tasks/tache_superviseur.hpp"
 
 namespace {
@@ -28,7 +32,7 @@ using namespace tolvek;
 // the robots keep shooting, and every hit goes through the one hit reservation, in arrival
 // order; with one team nobody shoots and a turn costs the moves and the turn machinery only.
 struct partie_mesuree {
-  partie_mesuree(std::int32_t nombre_robots, std::int32_t nombre_equipes)
+  partie_mesuree(std::int32_t nombre_robots, std::int32_t nombre_equipes, bool dessine = false)
       : monde(essai::monde_ouvert(cote(nombre_robots), cote(nombre_robots), nombre_robots,
                                   nombre_equipes, 7,
                                   essai::fiche_robot{.energie = 2000000000, .force = 1})),
@@ -42,14 +46,29 @@ struct partie_mesuree {
     superviseur.definir_robots(std::move(pointeurs));
     superviseur.lancer();
     for (auto& r : robots) r->lancer();
+    if (dessine) {
+      affichage = std::make_unique<tache_affichage_graphique>(
+          monde->jeu, relais, adagraph::mode::off_screen,
+          [this] { superviseur.display_termine(); });
+      affichage->lancer();
+    }
     for (auto& r : robots) r->demarrer(false);
+    if (affichage) affichage->demarrer(false);
     superviseur.demarrer_arreter(false);
   }
 
-  // One turn, as the display sees it.
+  // One turn, as the display sees it: the benchmark thread's own two calls, or the display
+  // thread's two, relayed.
   bool tour() {
-    superviseur.entree_synchronise_affichage().appeler();
-    return superviseur.entree_synchronise_affichage().appeler();
+    auto& synchronise = superviseur.entree_synchronise_affichage();
+    if (!affichage) {
+      synchronise.appeler();
+      return synchronise.appeler();
+    }
+    bool fin = false;
+    relais.accepter([&] { return synchronise.appeler(); });
+    relais.accepter([&] { return fin = synchronise.appeler(); });
+    return fin;
   }
 
   ~partie_mesuree() {
@@ -58,6 +77,7 @@ struct partie_mesuree {
     while (!tour()) {
     }
     interface_utilisateur.join();
+    if (affichage) affichage->attendre_fin();
     superviseur.attendre_fin();
     for (auto& r : robots) r->attendre_fin();
   }
@@ -69,16 +89,20 @@ struct partie_mesuree {
   std::unique_ptr<essai::monde> monde;
   tache_superviseur superviseur;
   std::vector<std::unique_ptr<t_tache_robot>> robots;
+  sync::ensemble_entrees entrees_relais;
+  sync::entree<bool()> relais{entrees_relais};
+  std::unique_ptr<tache_affichage_graphique> affichage;
 };
 
-void mesure_tours(benchmark::State& state, std::int32_t nombre_equipes) {
-  partie_mesuree partie(static_cast<std::int32_t>(state.range(0)), nombre_equipes);
+void mesure_tours(benchmark::State& state, std::int32_t nombre_equipes, bool dessine = false) {
+  partie_mesuree partie(static_cast<std::int32_t>(state.range(0)), nombre_equipes, dessine);
   for (auto _ : state) benchmark::DoNotOptimize(partie.tour());
   state.SetItemsProcessed(state.iterations());
 }
 
 void BM_tours_moteur(benchmark::State& state) { mesure_tours(state, 4); }
 void BM_tours_moteur_sans_tir(benchmark::State& state) { mesure_tours(state, 1); }
+void BM_tours_moteur_affichage(benchmark::State& state) { mesure_tours(state, 4, true); }
 
 // N threads and the benchmark thread meet at one barrier per turn.
 void BM_tours_barriere(benchmark::State& state) {
@@ -103,6 +127,7 @@ void tailles(benchmark::internal::Benchmark* b) {
 }
 BENCHMARK(BM_tours_moteur)->Apply(tailles);
 BENCHMARK(BM_tours_moteur_sans_tir)->Apply(tailles);
+BENCHMARK(BM_tours_moteur_affichage)->Apply(tailles);
 BENCHMARK(BM_tours_barriere)->Apply(tailles);
 
 // Console output as usual, then one line per N: time of an engine turn over a barrier step.
@@ -130,6 +155,13 @@ class rapport_ratios : public benchmark::ConsoleReporter {
           std::printf("%s/%d : tour / pas de barriere = %.2f\n", famille.c_str(), n,
                       temps / b->second);
       }
+    }
+    const auto& moteur = temps_["BM_tours_moteur"];
+    for (const auto& [n, temps] : temps_["BM_tours_moteur_affichage"]) {
+      const auto m = moteur.find(n);
+      if (m != moteur.end() && m->second > 0)
+        std::printf("BM_tours_moteur_affichage/%d : tour avec affichage / tour sans = %.2f\n", n,
+                    temps / m->second);
     }
   }
 

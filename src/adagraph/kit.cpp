@@ -220,7 +220,9 @@ void kit::submit(verrou& v, item i) {
     wake_sent_ = true;
     canvas::wake();
   }
-  work_.notify_one();
+  // The kit's thread waits only on an empty queue: the first drawing of a batch wakes it, the
+  // others of the batch join the queue without a wake-up each.
+  if (queue_.size() == 1) work_.notify_one();
 }
 
 void kit::ask(std::function<void(canvas&)> work) {
