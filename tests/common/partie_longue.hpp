@@ -31,29 +31,23 @@ struct bilan_partie_longue {
   std::optional<std::string> erreur;  // the first broken invariant
 };
 
-inline bilan_partie_longue joue_partie_longue(std::int32_t cote, std::int32_t nombre_robots,
-                                              std::int32_t nombre_equipes, int nombre_tours,
-                                              std::uint64_t graine = 7) {
-  // Generous energy, weak shots, generators about: fights, deaths and pick-ups all along.
-  auto m = monde_ouvert(cote, cote, nombre_robots, nombre_equipes, graine,
-                        {.energie = 60, .force = 4, .vision = 5, .vitesse = 2});
-  int libres = 0;
-  for (std::int32_t y = 2; y < cote; ++y)
-    for (std::int32_t x = 2; x < cote; ++x)
-      if (m->case_en(x, y).no_robot == 0 && ++libres % 9 == 0)
-        m->poser(x, y, t_objet_statique::generateur);
-
-  tache_superviseur superviseur(m->jeu, durees{.tour = std::chrono::nanoseconds(0)});
+// Plays `nombre_tours` turns of the game on `jeu`, whose robots have not taken their cells yet
+// or hold them already.
+inline bilan_partie_longue joue_tours(moteur& jeu, const t_tab_nombre_robots_equipe& initial,
+                                      int nombre_tours) {
+  const std::int32_t nombre_robots = jeu.dims.nombre_robots();
+  const std::int32_t nombre_equipes = jeu.dims.nombre_equipes();
+  tache_superviseur superviseur(jeu, durees{.tour = std::chrono::nanoseconds(0)});
   std::vector<std::unique_ptr<t_tache_robot>> robots;
   std::vector<t_tache_robot*> pointeurs;
   for (std::int32_t n = 1; n <= nombre_robots; ++n) {
-    robots.push_back(std::make_unique<t_tache_robot>(m->jeu, n, superviseur.entree_demande_tour()));
+    robots.push_back(std::make_unique<t_tache_robot>(jeu, n, superviseur.entree_demande_tour()));
     pointeurs.push_back(robots.back().get());
   }
   superviseur.definir_robots(std::move(pointeurs));
   sync::ensemble_entrees entrees_relais;
   sync::entree<bool()> relais{entrees_relais};
-  tache_affichage_graphique affichage(m->jeu, relais, adagraph::mode::off_screen,
+  tache_affichage_graphique affichage(jeu, relais, adagraph::mode::off_screen,
                                       [&] { superviseur.display_termine(); });
 
   superviseur.lancer();
@@ -77,8 +71,7 @@ inline bilan_partie_longue joue_partie_longue(std::int32_t cote, std::int32_t no
                          std::to_string(tour) + " tours";
       tours.attendre_en_attente(static_cast<std::size_t>(nombre_robots));
       if (!bilan.erreur)
-        bilan.erreur =
-            invariant_rompu(m->jeu, m->nombre_robots_initial, static_cast<t_compteur_tour>(tour));
+        bilan.erreur = invariant_rompu(jeu, initial, static_cast<t_compteur_tour>(tour));
       return fin;
     });
     relais.accepter([&] { return synchronise.appeler(); });
@@ -97,11 +90,27 @@ inline bilan_partie_longue joue_partie_longue(std::int32_t cote, std::int32_t no
   superviseur.attendre_fin();
   for (auto& r : robots) r->attendre_fin();
   for (std::int32_t e = 1; e <= nombre_equipes; ++e)
-    bilan.robots_vivants += m->jeu.scores.nombre_robots(e);
+    bilan.robots_vivants += jeu.scores.nombre_robots(e);
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
   bilan.pic_memoire_kio = usage.ru_maxrss;
   return bilan;
+}
+
+// A generated open maze of `cote` x `cote` with generators, and `joue_tours` on it.
+inline bilan_partie_longue joue_partie_longue(std::int32_t cote, std::int32_t nombre_robots,
+                                              std::int32_t nombre_equipes, int nombre_tours,
+                                              std::uint64_t graine = 7) {
+  // Generous energy, weak shots, generators about: fights, deaths and pick-ups all along.
+  auto m = monde_ouvert(cote, cote, nombre_robots, nombre_equipes, graine,
+                        {.energie = 60, .force = 4, .vision = 5, .vitesse = 2});
+  int libres = 0;
+  for (std::int32_t y = 2; y < cote; ++y)
+    for (std::int32_t x = 2; x < cote; ++x)
+      if (m->case_en(x, y).no_robot == 0 && ++libres % 9 == 0)
+        m->poser(x, y, t_objet_statique::generateur);
+
+  return joue_tours(m->jeu, m->nombre_robots_initial, nombre_tours);
 }
 
 }  // namespace tolvek::essai

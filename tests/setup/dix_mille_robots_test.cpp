@@ -1,0 +1,64 @@
+// 10 000 robots in one file: the loaders take them (every start cell checked against all the
+// earlier ones) and the real engine plays with them, display included, invariants checked.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/partie_longue.hpp"
+#include "setup/chargement.hpp"
+
+namespace tolvek {
+namespace {
+
+constexpr int cote = 120;
+constexpr int nombre_robots = 10000;
+constexpr int nombre_equipes = 5;
+
+std::string labyrinthe_ouvert() {
+  std::string texte = essai::entete + std::to_string(cote) + " " + std::to_string(cote) + "\n";
+  for (int y = 1; y <= cote; ++y) {
+    for (int x = 1; x <= cote; ++x)
+      texte += (x == 1 || y == 1 || x == cote || y == cote) ? '#' : (x * y % 11 == 0 ? 'G' : ' ');
+    texte += '\n';
+  }
+  return texte;
+}
+
+// Team after team, each robot on its own free cell, in reading order.
+std::string robots() {
+  std::string texte =
+      essai::entete + std::to_string(nombre_robots) + " " + std::to_string(nombre_equipes) + "\n";
+  for (int e = 1; e <= nombre_equipes; ++e)
+    texte += std::to_string(nombre_robots / nombre_equipes) + (e < nombre_equipes ? " " : "\n");
+  for (int k = 0; k < nombre_robots; ++k) {
+    const int x = 2 + k % (cote - 2);
+    const int y = 2 + k / (cote - 2);
+    texte +=
+        std::to_string(x) + " " + std::to_string(y) + " 40 5 4 1 R" + std::to_string(k + 1) + "\n";
+  }
+  return texte;
+}
+
+TEST(dix_mille_robots, se_chargent_et_jouent) {
+  essai::chargement c = essai::charge(labyrinthe_ouvert(), robots());
+  ASSERT_FALSE(c.fin_programme) << c.sortie;
+  EXPECT_EQ(c.sortie, "");
+  ASSERT_EQ(c.robots->taille(), nombre_robots);
+  EXPECT_EQ(
+      (*c.robots)[nombre_robots].coordonnees,
+      (t_coordonnees{2 + (nombre_robots - 1) % (cote - 2), 2 + (nombre_robots - 1) / (cote - 2)}));
+  EXPECT_EQ((*c.robots)[nombre_robots].equipe, nombre_equipes);
+
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "ThreadSanitizer follows far fewer live threads than 10 000";
+#endif
+  acces_compteur compteur;
+  moteur jeu(*c.dims, *c.labyrinthe, *c.robots, c.nombre_robots_initial, false, t_nom_fichier{}, 1,
+             compteur);
+  const auto bilan = essai::joue_tours(jeu, c.nombre_robots_initial, 5);
+  EXPECT_FALSE(bilan.erreur.has_value()) << *bilan.erreur;
+  EXPECT_EQ(bilan.tours_joues, 5);
+}
+
+}  // namespace
+}  // namespace tolvek
