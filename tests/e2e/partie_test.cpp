@@ -2,6 +2,7 @@
 // main menu, keys typed during it, and the trace file read back. Every maze keeps the teams
 // apart or has one team only, so a game ends only where the test wants it to.
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <chrono>
 #include <ctime>
@@ -312,6 +313,34 @@ TEST_F(partie, sans_fenetre_la_partie_continue) {
   const std::string trace = dossier.lit("trace.txt");
   EXPECT_NE(trace.find(" NO TOUR :  2\r\n"), std::string::npos);
   EXPECT_TRUE(trace.ends_with(bloc(fin_de_partie))) << trace;
+}
+
+// Robot 1 stands on a generator with nearly all the energy there is: its first pick-up goes past
+// the largest natural and its thread fails. Robot 2, in the other room, plays on, and the game
+// is ended from the menu as usual, with the terminal restored and the trace ended.
+TEST_F(partie, un_robot_en_echec_laisse_la_partie_continuer) {
+  const std::string lab_generateur = entete(8) +
+                                     "4 7\n"
+                                     "#######\n"
+                                     "#G #  #\n"
+                                     "#  #  #\n"
+                                     "#######\n";
+  const std::string robots_plein = entete(8) +
+                                   "2 2\n"
+                                   "1 1\n"
+                                   "2 2 2147483640 10 3 1 Plein\n"
+                                   "5 2 50 10 3 1 Est\n";
+  lance(lab_generateur, robots_plein, false, false);
+  terminal->ecrire("1\n");
+  attend("Exception : robot\r\n");
+  // The other robot still gets its turns after the failure.
+  attend("\"Est     \" R2E2 en (");
+  attend("\"Est     \" R2E2 en (");
+  terminal->ecrire("M");
+  repond(invite_menu, "2\no\n");
+  termine_apres_classements("Exception : robot\n");
+  EXPECT_EQ(terminal->modes().c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+  EXPECT_TRUE(dossier.lit("trace.txt").ends_with(bloc(fin_de_partie)));
 }
 
 }  // namespace
