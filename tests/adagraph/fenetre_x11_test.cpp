@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "adagraph/kit.hpp"
+#include "common/variable_env.hpp"
 
 namespace tolvek::adagraph {
 namespace {
@@ -54,25 +55,6 @@ class serveur_x {
  private:
   pid_t pid_ = -1;
   std::string ecran_;
-};
-
-// Sets an environment variable for the length of a test.
-class variable_env {
- public:
-  variable_env(const char* nom, const std::string& valeur) : nom_(nom) {
-    if (const char* v = std::getenv(nom)) ancienne_ = v;
-    ::setenv(nom, valeur.c_str(), 1);
-  }
-  ~variable_env() {
-    if (ancienne_)
-      ::setenv(nom_, ancienne_->c_str(), 1);
-    else
-      ::unsetenv(nom_);
-  }
-
- private:
-  const char* nom_;
-  std::optional<std::string> ancienne_;
 };
 
 int erreurs_x = 0;
@@ -168,8 +150,8 @@ TEST(fenetre_x11, shows_the_picture_enlarged_follows_a_resize_and_outlives_its_c
   if (::access(chemin_xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb n'est pas installe";
   serveur_x serveur;
   ASSERT_FALSE(serveur.ecran().empty()) << "Xvfb n'a pas demarre";
-  variable_env affichage("DISPLAY", serveur.ecran());
-  variable_env pilote("SDL_VIDEODRIVER", "x11");
+  essai::variable_env affichage("DISPLAY", serveur.ecran().c_str());
+  essai::variable_env pilote("SDL_VIDEODRIVER", "x11");
   client_x client(serveur.ecran());
   ASSERT_NE(client.d(), nullptr);
 

@@ -1,4 +1,5 @@
 #include "adagraph/kit.hpp"
+#include "common/variable_env.hpp"
 
 #include <gtest/gtest.h>
 
@@ -276,28 +277,6 @@ INSTANTIATE_TEST_SUITE_P(
                       cas_taille{mode::window, 1235, 235}, cas_taille{mode::window, 335, 1035},
                       cas_taille{mode::window, -1, 235}));
 
-// Sets an environment variable (or removes it, for nullptr) for the length of a test.
-class variable_env {
- public:
-  variable_env(const char* nom, const char* valeur) : nom_(nom) {
-    if (const char* v = std::getenv(nom)) ancienne_ = v;
-    if (valeur)
-      ::setenv(nom, valeur, 1);
-    else
-      ::unsetenv(nom);
-  }
-  ~variable_env() {
-    if (ancienne_)
-      ::setenv(nom_, ancienne_->c_str(), 1);
-    else
-      ::unsetenv(nom_);
-  }
-
- private:
-  const char* nom_;
-  std::optional<std::string> ancienne_;
-};
-
 TEST(kit, a_window_fails_to_open_without_a_display) {
   struct cas {
     const char* nom;
@@ -310,9 +289,9 @@ TEST(kit, a_window_fails_to_open_without_a_display) {
   };
   for (const cas& c : table) {
     SCOPED_TRACE(c.nom);
-    variable_env pilote("SDL_VIDEODRIVER", c.pilote);
-    variable_env ecran_x("DISPLAY", c.ecran_x);
-    variable_env ecran_wayland("WAYLAND_DISPLAY", nullptr);
+    essai::variable_env pilote("SDL_VIDEODRIVER", c.pilote);
+    essai::variable_env ecran_x("DISPLAY", c.ecran_x);
+    essai::variable_env ecran_wayland("WAYLAND_DISPLAY", nullptr);
     kit graphique(mode::window);
     int x_max, y_max, x_char, y_char;
     EXPECT_THROW(graphique.create_sized_graph_window(65, 65, x_max, y_max, x_char, y_char),

@@ -18,40 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "common/dossier_temporaire.hpp"
 #include "common/pty.hpp"
 #include "game/console.hpp"
 
 namespace tolvek::essai {
-
-class dossier_temporaire {
- public:
-  dossier_temporaire() {
-    std::string modele = (std::filesystem::temp_directory_path() / "tolvek-essai-XXXXXX").string();
-    if (::mkdtemp(modele.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    chemin_ = modele;
-  }
-  ~dossier_temporaire() {
-    std::error_code ignore;
-    std::filesystem::remove_all(chemin_, ignore);
-  }
-  dossier_temporaire(const dossier_temporaire&) = delete;
-  dossier_temporaire& operator=(const dossier_temporaire&) = delete;
-
-  const std::string& chemin() const { return chemin_; }
-  std::string fichier(const std::string& nom) const { return chemin_ + "/" + nom; }
-  void ecrit(const std::string& nom, const std::string& contenu) const {
-    std::ofstream(fichier(nom), std::ios::binary) << contenu;
-  }
-  std::string lit(const std::string& nom) const {
-    std::ifstream f(fichier(nom), std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-
- private:
-  std::string chemin_;
-};
 
 // Runs corps in a child whose console is a terminal with echo off; the console unit is set up
 // as the program does it.

@@ -12,6 +12,7 @@
 
 #include "common/capture_cout.hpp"
 #include "common/fixture_jeu.hpp"
+#include "common/variable_env.hpp"
 #include "sync/entree.hpp"
 #include "tasks/geometrie_affichage.hpp"
 
@@ -92,28 +93,6 @@ void deplace(essai::monde& m, std::int32_t n, t_coordonnees vers) {
   ASSERT_TRUE(m.jeu.labyrinthe.alloue_case(n, vers));
   m.jeu.robots.coordonnees(n, vers);
 }
-
-// Sets an environment variable (or removes it, for nullptr) for the length of a test.
-class variable_env {
- public:
-  variable_env(const char* nom, const char* valeur) : nom_(nom) {
-    if (const char* v = std::getenv(nom)) ancienne_ = std::make_unique<std::string>(v);
-    if (valeur)
-      ::setenv(nom, valeur, 1);
-    else
-      ::unsetenv(nom);
-  }
-  ~variable_env() {
-    if (ancienne_)
-      ::setenv(nom_, ancienne_->c_str(), 1);
-    else
-      ::unsetenv(nom_);
-  }
-
- private:
-  const char* nom_;
-  std::unique_ptr<std::string> ancienne_;
-};
 
 TEST(tache_affichage_graphique,
      a_3x3_maze_fills_a_65x65_area_whose_last_column_and_line_stay_black) {
@@ -262,8 +241,8 @@ TEST(tache_affichage_graphique, without_a_window_it_reports_the_failure_and_keep
   };
   for (const cas& c : table) {
     SCOPED_TRACE(c.nom);
-    variable_env pilote("SDL_VIDEODRIVER", c.pilote);
-    variable_env ecran_x("DISPLAY", c.ecran_x);
+    essai::variable_env pilote("SDL_VIDEODRIVER", c.pilote);
+    essai::variable_env ecran_x("DISPLAY", c.ecran_x);
     std::unique_ptr<essai::monde> m = essai::monde_ouvert(c.largeur, 3, 1, 1);
     essai::capture_cout sortie;
     {
