@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/pty.hpp"
+#include "e2e/fichiers_essai.hpp"
 #include "setup/session_terminal.hpp"
 #include "setup/trace_attendue.hpp"
 
@@ -20,6 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using essai::pty;
+using namespace essai;
 using strings = std::vector<std::string>;
 
 const std::string egaux = " " + std::string(79, '=');
@@ -27,37 +29,6 @@ const std::string tirets = " " + std::string(79, '-');
 const std::string dieses = " " + std::string(79, '#');
 const std::string invite_menu = " Quel est votre choix ? ";
 const strings fin_de_partie = {"", "", egaux, "                             FIN DE PARTIE", egaux};
-
-std::string entete(int nombre_lignes) {
-  std::string texte;
-  for (int i = 1; i <= nombre_lignes; ++i) texte += "ligne d'entete " + std::to_string(i) + "\n";
-  return texte;
-}
-
-// One room and a single robot: a game with one team only.
-const std::string lab_une_piece = entete(8) +
-                                  "5 5\n"
-                                  "#####\n"
-                                  "#   #\n"
-                                  "# G #\n"
-                                  "#   #\n"
-                                  "#####\n";
-const std::string robots_seul = entete(8) +
-                                "1 1\n"
-                                "1\n"
-                                "2 2 50 10 3 1 Solo\n";
-// Two rooms a wall apart: the two teams never meet, so the game never ends by itself.
-const std::string lab_deux_pieces = entete(8) +
-                                    "4 7\n"
-                                    "#######\n"
-                                    "#  #  #\n"
-                                    "#  #  #\n"
-                                    "#######\n";
-const std::string robots_separes = entete(8) +
-                                   "2 2\n"
-                                   "1 1\n"
-                                   "2 2 50 10 3 1 Ouest\n"
-                                   "5 2 50 10 3 1 Est\n";
 
 // Too wide for any screen, so the window cannot open: two rooms of 99 columns.
 const std::string lab_trop_large = entete(8) + "4 200\n" + std::string(200, '#') + "\n" + "#" +

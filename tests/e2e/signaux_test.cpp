@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/pty.hpp"
+#include "e2e/fichiers_essai.hpp"
 #include "setup/session_terminal.hpp"
 
 namespace tolvek {
@@ -19,24 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using essai::pty;
 
-std::string entete(int nombre_lignes) {
-  std::string texte;
-  for (int i = 1; i <= nombre_lignes; ++i) texte += "ligne " + std::to_string(i) + "\n";
-  return texte;
-}
-
-// Two rooms a wall apart: the teams never meet, so only the test ends the game.
-const std::string lab_deux_pieces = entete(8) +
-                                    "4 7\n"
-                                    "#######\n"
-                                    "#  #  #\n"
-                                    "#  #  #\n"
-                                    "#######\n";
-const std::string robots_separes = entete(8) +
-                                   "2 2\n"
-                                   "1 1\n"
-                                   "2 2 50 10 3 1 Ouest\n"
-                                   "5 2 50 10 3 1 Est\n";
+using essai::lab_deux_pieces;
+using essai::robots_separes;
 
 enum class moment { dialogue, menu, partie, classements };
 
