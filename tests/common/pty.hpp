@@ -285,4 +285,14 @@ class pty {
   std::optional<fin_processus> fin_;
 };
 
+// For a child's console: no echo and no output processing, so the screen holds exactly what the
+// child wrote.
+inline void terminal_exact() {
+  termios t{};
+  ::tcgetattr(STDIN_FILENO, &t);
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
+}
+
 }  // namespace tolvek::essai

@@ -17,6 +17,7 @@
 namespace tolvek {
 namespace {
 
+using essai::aujourd_hui;
 using essai::dossier_temporaire;
 using essai::pty;
 
@@ -39,14 +40,6 @@ std::string sans_cr(std::string_view texte) {
   for (char c : texte)
     if (c != '\r') r.push_back(c);
   return r;
-}
-
-std::string aujourd_hui() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return std::to_string(local.tm_mday) + "." + std::to_string(local.tm_mon + 1) + "." +
-         std::to_string(local.tm_year + 1900);
 }
 
 pty lance(const dossier_temporaire& dossier) {

@@ -41,14 +41,6 @@ const std::string robots_loin = entete(8) +
                                 "2 2 50 10 3 1 Ouest\n"
                                 "199 2 50 10 3 1 Est\n";
 
-std::string aujourd_hui() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return std::to_string(local.tm_mday) + "." + std::to_string(local.tm_mon + 1) + "." +
-         std::to_string(local.tm_year + 1900);
-}
-
 strings lignes(const std::string& texte) {
   strings resultat;
   std::size_t debut = 0;

@@ -24,16 +24,8 @@ using essai::fiche_robot;
 using essai::monde;
 using essai::plan;
 using essai::pty;
+using essai::terminal_exact;
 using namespace std::chrono_literals;
-
-// In the child: no echo and no output processing, so the screen holds exactly what was written.
-void terminal_exact() {
-  termios t{};
-  ::tcgetattr(STDIN_FILENO, &t);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
-}
 
 // Nine robots R1 .. R9 in one line; robot 2 (team 2) destroyed robot 1 in turn 3 and was
 // destroyed by robot 3 in turn 7. The others are alive.

@@ -25,18 +25,10 @@ using essai::fiche_robot;
 using essai::monde;
 using essai::plan;
 using essai::pty;
+using essai::terminal_exact;
 using namespace std::chrono_literals;
 
 const std::string diese = " " + std::string(79, '#');
-
-// In the child: no echo and no output processing, so the screen holds exactly what was written.
-void terminal_exact() {
-  termios t{};
-  ::tcgetattr(STDIN_FILENO, &t);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
-}
 
 // A world of five robots in three teams, and an engine on it with or without a trace. Robot 1
 // destroyed robot 4 in turn 7, robot 2 destroyed robot 1 in turn 9; teams 1 and 3 have no robot
