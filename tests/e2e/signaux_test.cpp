@@ -114,7 +114,8 @@ TEST_P(signaux, le_programme_s_arrete_en_rendant_le_terminal_et_la_trace) {
   EXPECT_NE(trace.find(" Fichier de tracage : trace.txt"), std::string::npos) << trace;
   if (c.quand == moment::menu) return;
   EXPECT_NE(trace.find(" MODIFICATION DES OPTIONS DE PARTIE\r\n"), std::string::npos) << trace;
-  EXPECT_NE(trace.find(" NO TOUR :  1\r\n"), std::string::npos) << trace;
+  // A turn's header is written once all its robots are released, so robot lines can be on the
+  // screen before the first header: the robot lines are what must not be lost.
   ASSERT_FALSE(vues.empty());
   for (const std::string& ligne : vues)
     EXPECT_NE(trace.find(ligne), std::string::npos) << "missing from the trace: " << ligne;
