@@ -65,13 +65,14 @@ fichier_texte::~fichier_texte() {
 void reserver_affichage() { gardien_moniteur().reserver(); }
 
 void liberer_affichage() {
-  // The block is pushed out while it is still ours, so it reaches the screen whole.
-  std::cout.flush();
+  // The block is pushed out while it is still ours, so it reaches the screen whole; the trace
+  // copy first, so that whatever the screen shows is on disk already.
   if (fichier_ecrit_dans_la_zone != nullptr) {
     // A failure here shows again at the next write, which reports it to its caller.
     std::fflush(fichier_ecrit_dans_la_zone);
     fichier_ecrit_dans_la_zone = nullptr;
   }
+  std::cout.flush();
   gardien_moniteur().liberer();
 }
 
