@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/pty.hpp"
@@ -95,6 +96,9 @@ TEST_P(signaux, le_programme_s_arrete_en_rendant_le_terminal_et_la_trace) {
       vues = lignes_robots_vues(terminal->ecran());
     }
   }
+  // Let the program reach its wait for input: ThreadSanitizer holds back a signal that comes
+  // between two of its hooks until the next one, which a read blocked for ever never reaches.
+  std::this_thread::sleep_for(200ms);
   terminal->signaler(c.signal);
   const auto fin = terminal->attendre_fin();
   ASSERT_TRUE(fin.has_value()) << terminal->ecran();
