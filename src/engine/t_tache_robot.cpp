@@ -34,7 +34,7 @@ t_tache_robot::t_tache_robot(moteur& jeu, std::int32_t numero_robot,
                              sync::entree_par_tour& demande_tour)
     : jeu_(jeu), numero_robot_(jeu.dims.numero_robot(numero_robot)), demande_tour_(demande_tour) {}
 
-void t_tache_robot::lancer() {
+void t_tache_robot::lancer(depart_commun* depart) {
   tache_.lancer(
       "robot", [this] { corps(); },
       [this] {
@@ -42,7 +42,8 @@ void t_tache_robot::lancer() {
         // whoever still wants to start it must not wait.
         demande_tour_.retirer(numero_robot_);
         entrees_.fermer();
-      });
+      },
+      depart);
 }
 
 void t_tache_robot::corps() {

@@ -22,7 +22,8 @@ class t_tache_robot {
   // `demande_tour` is the supervisor's turn entry; both references must outlive the task.
   t_tache_robot(moteur& jeu, std::int32_t numero_robot, sync::entree_par_tour& demande_tour);
 
-  void lancer();
+  // With a `depart`, the thread waits for its group's decision first (see tache).
+  void lancer(depart_commun* depart = nullptr);
   // Entry, accepted twice: the first call releases the robot to claim its start cell (its value
   // is ignored); the second delivers the stop flag (true: end without playing).
   void demarrer(bool arret) { demarrer_.appeler(arret); }

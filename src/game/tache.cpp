@@ -4,9 +4,15 @@
 
 namespace tolvek {
 
-void tache::lancer(std::string role, std::function<void()> corps, std::function<void()> a_la_fin) {
+void tache::lancer(std::string role, std::function<void()> corps, std::function<void()> a_la_fin,
+                   depart_commun* depart) {
+  depart_ = depart;
   thread_ = std::thread(
       [this, role = std::move(role), corps = std::move(corps), a_la_fin = std::move(a_la_fin)] {
+        if (depart_ != nullptr && !depart_->attendre()) {
+          terminee_ = true;
+          return;
+        }
         try {
           corps();
         } catch (...) {

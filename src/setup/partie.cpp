@@ -1,12 +1,15 @@
 #include "setup/partie.hpp"
 
 #include <memory>
+#include <new>
+#include <system_error>
 #include <vector>
 
 #include "engine/gen_booleen.hpp"
 #include "engine/moteur.hpp"
 #include "engine/t_tache_robot.hpp"
 #include "game/compteur_tour.hpp"
+#include "game/depart_commun.hpp"
 #include "sync/entree.hpp"
 #include "tasks/menu_debug_caracteristiques.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
@@ -67,6 +70,8 @@ void partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robo
             const options_partie& options) {
   moteur jeu(dims, labyrinthe, robots, nombre_robots_initial, options.active_tracage,
              options.nom_fichier_tracage, gen_booleen::graine_horloge(), compteur_tour::acces());
+  // Outlives every thread below: they all wait on it before their first step.
+  depart_commun depart;
 
   tache_superviseur superviseur(jeu);
   // Created in index order, so robot thread k drives row k of the robot table.
@@ -83,11 +88,23 @@ void partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robo
   taches_partie taches(jeu, taches_robots, superviseur, statistiques, affichage);
   tache_interface_utilisateur interface_utilisateur(jeu, taches);
 
-  interface_utilisateur.lancer();
-  superviseur.lancer();
-  statistiques.lancer();
-  affichage.lancer();
-  for (auto& robot : taches_robots) robot->lancer();
+  // No thread does anything until all of them exist. When one cannot be created (no memory
+  // for its stack, or no thread left in the system), those already created are sent back
+  // untouched and joined as the objects go, and the shortage is reported like any other.
+  try {
+    interface_utilisateur.lancer(&depart);
+    superviseur.lancer(&depart);
+    statistiques.lancer(&depart);
+    affichage.lancer(&depart);
+    for (auto& robot : taches_robots) robot->lancer(&depart);
+  } catch (const std::system_error&) {
+    depart.abandonner();
+    throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+    depart.abandonner();
+    throw;
+  }
+  depart.partir();
 
   try {
     interface_utilisateur.initialise_options(options.active_statistique, options.active_debug,

@@ -36,13 +36,14 @@ tache_affichage_graphique::tache_affichage_graphique(moteur& jeu,
       fin_affichage_(std::move(fin_affichage)),
       graphique_(sortie) {}
 
-void tache_affichage_graphique::lancer() {
+void tache_affichage_graphique::lancer(depart_commun* depart) {
   tache_.lancer(
       "affichage", [this] { corps(); },
       [this] {
         entrees_.fermer();
         if (fin_affichage_) fin_affichage_();
-      });
+      },
+      depart);
 }
 
 void tache_affichage_graphique::corps() {

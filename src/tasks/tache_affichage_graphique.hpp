@@ -37,7 +37,8 @@ class tache_affichage_graphique {
                             adagraph::mode sortie = adagraph::mode::window,
                             std::function<void()> fin_affichage = {});
 
-  void lancer();
+  // With a `depart`, the thread waits for its group's decision first (see tache).
+  void lancer(depart_commun* depart = nullptr);
   void attendre_fin() { tache_.attendre_fin(); }
   bool terminee() const { return tache_.terminee(); }
 

@@ -61,9 +61,9 @@ tache_interface_utilisateur::tache_interface_utilisateur(moteur& jeu, taches_pil
                                                          const durees& temps)
     : jeu_(jeu), taches_(taches), temps_(temps) {}
 
-void tache_interface_utilisateur::lancer() {
+void tache_interface_utilisateur::lancer(depart_commun* depart) {
   tache_.lancer(
-      "utilisateur", [this] { corps(); }, [this] { apres_fin(); });
+      "utilisateur", [this] { corps(); }, [this] { apres_fin(); }, depart);
 }
 
 void tache_interface_utilisateur::corps() {

@@ -45,7 +45,8 @@ class tache_interface_utilisateur {
   // Both references must outlive the task.
   tache_interface_utilisateur(moteur& jeu, taches_pilotees& taches, const durees& temps = {});
 
-  void lancer();
+  // With a `depart`, the thread waits for its group's decision first (see tache).
+  void lancer(depart_commun* depart = nullptr);
   void attendre_fin() { tache_.attendre_fin(); }
   bool terminee() const { return tache_.terminee(); }
 

@@ -36,11 +36,11 @@ void attend_enter(std::string_view invite) {
 tache_statistiques::tache_statistiques(moteur& jeu, const durees& temps)
     : jeu_(jeu), temps_(temps) {}
 
-void tache_statistiques::lancer() {
+void tache_statistiques::lancer(depart_commun* depart) {
   // Closing the entries on every way out lets a caller waiting after a failure get
   // tache_terminee rather than wait for ever.
   tache_.lancer(
-      "statistiques", [this] { corps(); }, [this] { entrees_.fermer(); });
+      "statistiques", [this] { corps(); }, [this] { entrees_.fermer(); }, depart);
 }
 
 void tache_statistiques::corps() {

@@ -16,7 +16,8 @@ class tache_statistiques {
  public:
   explicit tache_statistiques(moteur& jeu, const durees& temps = {});
 
-  void lancer();
+  // With a `depart`, the thread waits for its group's decision first (see tache).
+  void lancer(depart_commun* depart = nullptr);
   void attendre_fin() { tache_.attendre_fin(); }
   bool terminee() const { return tache_.terminee(); }
 

@@ -25,7 +25,7 @@ void tache_superviseur::definir_robots(std::vector<t_tache_robot*> robots) {
   robots_ = std::move(robots);
 }
 
-void tache_superviseur::lancer() {
+void tache_superviseur::lancer(depart_commun* depart) {
   tache_.lancer(
       "superviseur", [this] { corps(); },
       [this] {
@@ -33,7 +33,8 @@ void tache_superviseur::lancer() {
         // get tache_terminee from their next call.
         entrees_.fermer();
         demande_tour_.fermer();
-      });
+      },
+      depart);
 }
 
 void tache_superviseur::synchronise_affichage(bool arret) {

@@ -28,7 +28,8 @@ class tache_superviseur {
   tache_superviseur(moteur& jeu, const durees& temps = {});
 
   void definir_robots(std::vector<t_tache_robot*> robots);  // robot n at index n - 1
-  void lancer();
+  // With a `depart`, the thread waits for its group's decision first (see tache).
+  void lancer(depart_commun* depart = nullptr);
   void attendre_fin() { tache_.attendre_fin(); }
   bool terminee() const { return tache_.terminee(); }
   bool a_echoue() const { return tache_.a_echoue(); }
