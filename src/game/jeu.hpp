@@ -127,6 +127,12 @@ class t_tableau {
   t_tableau() = default;
   explicit t_tableau(std::int32_t taille, const T& valeur = T{})
       : elements_(static_cast<std::size_t>(taille), valeur) {}
+  // Takes the elements read one by one: element 1 is the vector's first.
+  explicit t_tableau(std::vector<T> elements) : elements_(std::move(elements)) {
+    if (elements_.size() > static_cast<std::size_t>(INT32_MAX))
+      throw erreur_intervalle("taille " + std::to_string(elements_.size()) + " hors de 0.." +
+                              std::to_string(INT32_MAX));
+  }
 
   std::int32_t taille() const { return static_cast<std::int32_t>(elements_.size()); }
   T& operator[](std::int64_t i) { return elements_[indice(i)]; }

@@ -1,6 +1,8 @@
 #include "setup/chargeur_robots.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "setup/chargeur_labyrinthe.hpp"
 #include "setup/fin_programme.hpp"
@@ -93,13 +95,15 @@ nombres_robots_equipes lit_nb_robots_et_equipes(std::istream& fichier_robots,
 t_tab_nombre_robots_equipe lit_nb_robots_par_equipes(std::istream& fichier_robots,
                                                      const dimensions& dims, std::ostream& sortie) {
   lecteur fichier(fichier_robots);
-  t_tab_nombre_robots_equipe nombre_robots_initial(dims.nombre_equipes(), 0);
+  // Grown as the counts are read: a declared number of teams costs nothing before its counts
+  // are in the file.
+  std::vector<naturel> nombre_robots_initial;
   std::int64_t total = 0;
   try {
     for (std::int32_t equipe = 1; equipe <= dims.nombre_equipes(); ++equipe) {
       const std::int32_t nombre = fichier.lit_entier();
       if (nombre < 0) erreur_somme(sortie);
-      nombre_robots_initial[equipe] = nombre;
+      nombre_robots_initial.push_back(nombre);
       total += nombre;
     }
   } catch (const fin_fichier&) {
@@ -110,14 +114,15 @@ t_tab_nombre_robots_equipe lit_nb_robots_par_equipes(std::istream& fichier_robot
     erreur_somme(sortie);
   }
   if (total != dims.nombre_robots()) erreur_somme(sortie);
-  return nombre_robots_initial;
+  return t_tab_nombre_robots_equipe(std::move(nombre_robots_initial));
 }
 
 std::unique_ptr<t_tab_donnees_robots> cree_tab_donnees_robots(
     std::istream& fichier_robots, const t_tab_nombre_robots_equipe& nombre_robots_initial,
     const t_labyrinthe& labyrinthe, std::ostream& sortie) {
   const dimensions& dims = labyrinthe.dims();
-  auto robots = std::make_unique<t_tab_donnees_robots>(dims.nombre_robots());
+  // Grown robot after robot, as for the team counts: the table costs what the file holds.
+  std::vector<t_donnees_robot> robots;
   lecteur fichier(fichier_robots);
   std::int64_t no_robot = 1;
   try {
@@ -127,8 +132,8 @@ std::unique_ptr<t_tab_donnees_robots> cree_tab_donnees_robots(
         t_donnees_robot robot{};
         robot.coordonnees.x = ligne.nombre(fichier, 1, dims.largeur_labyrinthe());
         robot.coordonnees.y = ligne.nombre(fichier, 1, dims.hauteur_labyrinthe());
-        for (std::int64_t j = 1; j < no_robot; ++j)
-          if ((*robots)[j].coordonnees == robot.coordonnees)
+        for (const t_donnees_robot& precedent : robots)
+          if (precedent.coordonnees == robot.coordonnees)
             ligne.erreur("Coordonnees deja prise par un robot");
         // A generator or a wreck under the robot is fine; only walls are refused.
         if (labyrinthe[robot.coordonnees].aspect_physique == t_aspect_physique::mur)
@@ -141,7 +146,7 @@ std::unique_ptr<t_tab_donnees_robots> cree_tab_donnees_robots(
         robot.equipe = equipe;
         // The file gives no facing; every robot starts facing north.
         robot.direction = t_direction::nord;
-        (*robots)[no_robot] = robot;
+        robots.push_back(robot);
       }
     }
   } catch (const fin_fichier&) {
@@ -149,7 +154,7 @@ std::unique_ptr<t_tab_donnees_robots> cree_tab_donnees_robots(
               "           il n'y a pas assez de robots decrits.\n";
     throw FIN_PROGRAMME();
   }
-  return robots;
+  return std::make_unique<t_tab_donnees_robots>(std::move(robots));
 }
 
 }  // namespace tolvek
