@@ -1,6 +1,7 @@
 #include "game/p_afficher.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -83,6 +84,36 @@ void create(fichier_texte& fichier, const std::string& nom) {
   const std::string vrai_nom = sans_blancs_finaux(nom);
   std::FILE* f = std::fopen(vrai_nom.c_str(), "wb");
   if (f == nullptr) echec("create", vrai_nom, errno);
+  fichier.fichier_ = f;
+  fichier.nom_ = vrai_nom;
+}
+
+std::optional<identite_fichier> identite(const std::string& nom) {
+  struct stat etat {};
+  if (::stat(sans_blancs_finaux(nom).c_str(), &etat) != 0) return std::nullopt;
+  return identite_fichier{etat.st_dev, etat.st_ino};
+}
+
+void create(fichier_texte& fichier, const std::string& nom,
+            const std::vector<identite_fichier>& a_proteger) {
+  exige_ferme(fichier, "create");
+  const std::string vrai_nom = sans_blancs_finaux(nom);
+  // Not emptied on opening: the file is looked at first.
+  const int fd = ::open(vrai_nom.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) echec("create", vrai_nom, errno);
+  const auto abandonne = [&](int erreur) {
+    ::close(fd);
+    echec("create", vrai_nom, erreur);
+  };
+  struct stat etat {};
+  if (::fstat(fd, &etat) != 0) abandonne(errno);
+  const identite_fichier ouvert{etat.st_dev, etat.st_ino};
+  for (const identite_fichier& protege : a_proteger)
+    if (protege == ouvert) abandonne(EEXIST);
+  // Only a regular file has a length to cut; a device keeps what it is.
+  if (S_ISREG(etat.st_mode) && ::ftruncate(fd, 0) != 0) abandonne(errno);
+  std::FILE* f = ::fdopen(fd, "wb");
+  if (f == nullptr) abandonne(errno);
   fichier.fichier_ = f;
   fichier.nom_ = vrai_nom;
 }

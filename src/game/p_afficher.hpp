@@ -6,13 +6,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/jeu.hpp"
 
 namespace tolvek::p_afficher {
+
+// An existing file as the system knows it (device and inode), whatever name or link leads to it.
+struct identite_fichier {
+  std::uint64_t peripherique;
+  std::uint64_t noeud;
+  friend bool operator==(const identite_fichier&, const identite_fichier&) = default;
+};
 
 // A text file written with CR LF line ends (the trace file).
 class fichier_texte {
@@ -26,6 +35,7 @@ class fichier_texte {
 
  private:
   friend void create(fichier_texte&, const std::string&);
+  friend void create(fichier_texte&, const std::string&, const std::vector<identite_fichier>&);
   friend void open_append(fichier_texte&, const t_nom_fichier&);
   friend void close(fichier_texte&);
   friend void ecrit(fichier_texte&, std::string_view);
@@ -58,6 +68,14 @@ class zone_reservee {
 // Trace file. create makes a new empty file (replacing one of that name); open_append reopens an
 // existing one after its end. The name's trailing blanks are not part of it.
 void create(fichier_texte& fichier, const std::string& nom);
+
+// The file `nom` designates, symbolic links followed; nothing when there is none.
+std::optional<identite_fichier> identite(const std::string& nom);
+// As create, except for a file of `a_proteger`: whatever the name leads to it, it is left as it
+// is (never emptied, not kept open) and erreur_fichier is raised. The file is opened before it
+// is emptied, so what is checked is the very file that would be emptied.
+void create(fichier_texte& fichier, const std::string& nom,
+            const std::vector<identite_fichier>& a_proteger);
 void open_append(fichier_texte& fichier, const t_nom_fichier& nom);
 void close(fichier_texte& fichier);
 void ecrit(fichier_texte& fichier, std::string_view texte);  // raw text, no line end

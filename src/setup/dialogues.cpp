@@ -3,6 +3,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #include "game/console.hpp"
 #include "setup/fin_programme.hpp"
@@ -141,8 +142,12 @@ void cree_fichier_trace(p_afficher::fichier_texte& fichier_tracage,
   const date_calendrier date = date_du_jour();
   saisie_nom_fichier(" Entrez le nom du fichier de tracage (defaut=trace.txt) :",
                      nom_fichier_tracage, "trace.txt");
+  // The trace never takes the place of an input file, whatever name or link leads to it.
+  std::vector<p_afficher::identite_fichier> entrees;
+  for (const t_nom_fichier* entree : {&nom_fichier_labyrinthe, &nom_fichier_robots})
+    if (const auto id = p_afficher::identite(entree->nom())) entrees.push_back(*id);
   try {
-    p_afficher::create(fichier_tracage, nom_fichier_tracage.nom());
+    p_afficher::create(fichier_tracage, nom_fichier_tracage.nom(), entrees);
     ecrit_entete_trace(fichier_tracage, nom_fichier_tracage, nom_fichier_labyrinthe,
                        nom_fichier_robots, date);
     // Flushed while still open, so a write failure leaves it open and the header is deleted.

@@ -45,8 +45,9 @@ void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
                         const t_nom_fichier& nom_fichier_robots, const date_calendrier& date);
 
 // Asks for the trace file's name, creates the file in `fichier_tracage`, writes its header and
-// closes it. On a failure the error is printed and FIN_PROGRAMME raised; if the file is still
-// open then, its header is incomplete and the caller deletes it.
+// closes it. A name that designates the maze or the robots file is a trace that cannot be
+// created: that file is left untouched. On a failure the error is printed and FIN_PROGRAMME
+// raised; if the file is still open then, its header is incomplete and the caller deletes it.
 void cree_fichier_trace(p_afficher::fichier_texte& fichier_tracage,
                         t_nom_fichier& nom_fichier_tracage,
                         const t_nom_fichier& nom_fichier_labyrinthe,

@@ -101,8 +101,15 @@ void ferme_fichiers(fichiers_du_programme& f) {
       // It is deleted anyway.
     }
     std::error_code erreur;
-    // Only a file of our own making is deleted, never a device the name happened to point to.
-    if (std::filesystem::is_regular_file(nom, erreur)) std::filesystem::remove(nom, erreur);
+    // Only a file of our own making is deleted, never a device the name happened to point to,
+    // nor an input file the name has come to designate.
+    const auto est_une_entree = [&](const t_nom_fichier& entree) {
+      std::error_code ignore;
+      return std::filesystem::equivalent(nom, entree.nom(), ignore);
+    };
+    if (std::filesystem::is_regular_file(nom, erreur) &&
+        !est_une_entree(f.nom_fichier_labyrinthe) && !est_une_entree(f.nom_fichier_robots))
+      std::filesystem::remove(nom, erreur);
   }
 }
 
