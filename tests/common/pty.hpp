@@ -10,6 +10,9 @@
 //
 //   pty f([] { std::puts("pret"); return 0; });   // the function's result is the exit status
 //
+// A program can be given resource limits (set between fork and exec), and its end tells the
+// peak of its resident memory, so a test can run it short of memory and see what it costs.
+//
 // The terminal's line discipline is in its usual mode, so a "\n" written by the child reaches the
 // screen as "\r\n" and what ecrire() types is echoed while the child leaves echo on.
 // Every wait has a time limit and sleeps in poll(); the destructor kills a child still running.
@@ -19,6 +22,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -39,9 +43,10 @@
 
 namespace tolvek::essai {
 
-// How a child ended, from its wait status.
+// How a child ended, from its wait status, and the peak of its resident memory.
 struct fin_processus {
   int statut;
+  long memoire_max_ko = 0;  // ru_maxrss, in KiB
   bool sorti() const { return WIFEXITED(statut); }
   int code() const { return WIFEXITED(statut) ? WEXITSTATUS(statut) : -1; }
   bool signale() const { return WIFSIGNALED(statut); }
@@ -64,6 +69,11 @@ class pty {
     std::string repertoire{};                  // empty: the current one
     std::vector<std::string> environnement{};  // "NOM=valeur", added to the inherited ones
     std::vector<std::string> arguments{};      // after argv[0]
+    struct limite {
+      int ressource;  // RLIMIT_...
+      rlim_t valeur;  // both the soft and the hard limit
+    };
+    std::vector<limite> limites{};
   };
 
   explicit pty(const programme& p) {
@@ -74,6 +84,10 @@ class pty {
     std::vector<char*> envp = pointeurs(env);
     demarre([&] {
       if (!p.repertoire.empty() && ::chdir(p.repertoire.c_str()) != 0) return echec_enfant("chdir");
+      for (const programme::limite& l : p.limites) {
+        const rlimit valeur{l.valeur, l.valeur};
+        if (::setrlimit(l.ressource, &valeur) != 0) return echec_enfant("setrlimit");
+      }
       ::execve(p.chemin.c_str(), argv.data(), envp.data());
       return echec_enfant("execve");
     });
@@ -271,8 +285,9 @@ class pty {
 
   bool recolte() {
     int statut = 0;
-    const pid_t r = ::waitpid(pid_, &statut, WNOHANG);
-    if (r == pid_) fin_ = fin_processus{statut};
+    rusage ressources{};
+    const pid_t r = ::wait4(pid_, &statut, WNOHANG, &ressources);
+    if (r == pid_) fin_ = fin_processus{statut, ressources.ru_maxrss};
     return fin_.has_value();
   }
 
