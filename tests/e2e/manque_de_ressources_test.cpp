@@ -1,0 +1,166 @@
+// The real program short of resources, or given files that declare far more than they hold: it
+// ends in order, with its messages, its exit status and the terminal as it found it, and a
+// declared count costs no memory before its lines are read.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <termios.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "common/dossier_temporaire.hpp"
+#include "common/place_pour_threads.hpp"
+#include "common/pty.hpp"
+#include "e2e/fichiers_essai.hpp"
+#include "setup/trace_attendue.hpp"
+
+namespace tolvek {
+namespace {
+
+using namespace std::chrono_literals;
+using essai::dossier_temporaire;
+using essai::entete;
+using essai::pty;
+
+const std::string appuyez = " Appuyez sur la touche ENTER pour quitter le jeu";
+const std::string memoire = "Erreur :  Memoire insuffisante!";
+
+std::string sans_cr(std::string_view texte) {
+  std::string r;
+  for (char c : texte)
+    if (c != '\r') r.push_back(c);
+  return r;
+}
+
+bool mode_ligne(const termios& t) { return (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO); }
+
+std::string labyrinthe_ouvert(int cote) {
+  std::string texte = entete(8) + std::to_string(cote) + " " + std::to_string(cote) + "\n";
+  for (int y = 1; y <= cote; ++y) {
+    for (int x = 1; x <= cote; ++x)
+      texte += (x == 1 || y == 1 || x == cote || y == cote) ? '#' : ' ';
+    texte += '\n';
+  }
+  return texte;
+}
+
+std::string robots_en_ligne(int nombre, int cote) {
+  std::string texte = entete(8) + std::to_string(nombre) + " 2\n" + std::to_string(nombre / 2) +
+                      " " + std::to_string(nombre - nombre / 2) + "\n";
+  for (int k = 0; k < nombre; ++k)
+    texte += std::to_string(2 + k % (cote - 2)) + " " + std::to_string(2 + k / (cote - 2)) +
+             " 40 5 4 1 R" + std::to_string(k + 1) + "\n";
+  return texte;
+}
+
+// Each thread's stack takes a quarter of a gigabyte, so the address space left decides exactly
+// how many threads the engine gets.
+pty lance(const dossier_temporaire& dossier) {
+  return pty(pty::programme{TOLVEK_BINAIRE,
+                            dossier.chemin(),
+                            {"SDL_VIDEODRIVER=dummy"},
+                            {},
+                            {{RLIMIT_STACK, essai::pile_de_thread}}});
+}
+
+// Room for 7 threads: the four named ones and three robots get created and wait; the fourth
+// robot's thread cannot be created.
+TEST(manque_de_ressources, un_thread_impossible_a_creer_termine_le_programme_en_ordre) {
+  constexpr int cote = 12;
+  dossier_temporaire dossier;
+  dossier.ecrit("lab.txt", labyrinthe_ouvert(cote));
+  dossier.ecrit("robots.txt", robots_en_ligne(40, cote));
+  pty p = lance(dossier);
+  const std::vector<std::pair<std::string, std::string>> etapes = {
+      {" > ", "\n"},       {" > ", "\n"},       {"(o/n) ? ", "o\n"}, {" > ", "\n"},
+      {"(o/n) ? ", "n\n"}, {"(o/n) ? ", "n\n"}, {"AVANCE ? ", "o\n"}};
+  for (const auto& [invite, reponse] : etapes) {
+    ASSERT_TRUE(p.attendre(invite)) << p.ecran();
+    p.ecrire(reponse);
+  }
+  for (int genre = 2; genre <= 6; ++genre) {
+    ASSERT_TRUE(p.attendre(" ? ")) << p.ecran();
+    p.ecrire("o\n");
+  }
+  ASSERT_TRUE(p.attendre("EST_DETRUIT ? ")) << p.ecran();
+  // The program waits for this answer: its address space is what set-up needed.
+  essai::place_pour_threads(p.pid(), 7);
+  p.ecrire("o\n");
+  ASSERT_TRUE(p.attendre(appuyez)) << p.ecran();
+  EXPECT_FALSE(p.attendre_fin(200ms).has_value()) << "n'attend pas ENTER";
+  p.ecrire("\n");
+  const auto fin = p.attendre_fin();
+  ASSERT_TRUE(fin.has_value()) << p.ecran();
+  EXPECT_TRUE(fin->sorti()) << *fin << "\n" << p.ecran();
+  EXPECT_EQ(fin->code(), 1) << p.ecran();
+  const std::string ecran = sans_cr(p.ecran());
+  EXPECT_TRUE(ecran.ends_with(" message EST_DETRUIT ? o\n" + memoire + "\n" + appuyez + "\n\n"))
+      << ecran;
+  EXPECT_EQ(ecran.find("Exception"), std::string::npos) << ecran;
+  EXPECT_EQ(dossier.lit("trace.txt"),
+            essai::entete_attendu("trace.txt", "lab.txt", "robots.txt", essai::aujourd_hui()));
+  EXPECT_TRUE(mode_ligne(p.modes()));
+}
+
+struct cas_declare {
+  const char* nom;
+  std::string labyrinthe;
+  std::string robots;
+  std::string fin_ecran;  // the message, then the ENTER line
+};
+
+class compte_declare : public testing::TestWithParam<cas_declare> {};
+
+// Far more declared than the file holds: the file's own message, with the memory of a small
+// game.
+TEST_P(compte_declare, coute_ce_que_le_fichier_contient) {
+  const cas_declare& c = GetParam();
+  dossier_temporaire dossier;
+  dossier.ecrit("lab.txt", c.labyrinthe);
+  dossier.ecrit("robots.txt", c.robots);
+  pty p = lance(dossier);
+  for (const auto& [invite, reponse] : std::vector<std::pair<std::string, std::string>>{
+           {" > ", "\n"}, {" > ", "\n"}, {"(o/n) ? ", "n\n"}}) {
+    ASSERT_TRUE(p.attendre(invite)) << p.ecran();
+    p.ecrire(reponse);
+  }
+  ASSERT_TRUE(p.attendre(appuyez)) << p.ecran();
+  p.ecrire("\n");
+  const auto fin = p.attendre_fin();
+  ASSERT_TRUE(fin.has_value()) << p.ecran();
+  EXPECT_EQ(fin->code(), 1) << *fin << "\n" << p.ecran();
+  const std::string ecran = sans_cr(p.ecran());
+  EXPECT_TRUE(ecran.ends_with("(o/n) ? n\n" + c.fin_ecran + appuyez + "\n\n")) << ecran;
+  RecordProperty("memoire_max_ko", std::to_string(fin->memoire_max_ko));
+  EXPECT_LT(fin->memoire_max_ko, 50 * 1024);
+  EXPECT_TRUE(mode_ligne(p.modes()));
+}
+
+const std::string equipes_incompletes = " Erreur :  Le fichier des robots n'est pas complet!\n";
+const std::string robots_incomplets =
+    " Erreur :  Le fichier des robots n'est pas complet,\n"
+    "           il n'y a pas assez de robots decrits.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    tableau, compte_declare,
+    testing::Values(cas_declare{"cent_millions_d_equipes", essai::lab_une_piece,
+                                entete(8) + "1 100000000\n1\n", equipes_incompletes},
+                    cas_declare{"deux_milliards_d_equipes", essai::lab_une_piece,
+                                entete(8) + "1 2000000000\n", equipes_incompletes},
+                    cas_declare{"dix_millions_de_robots", essai::lab_une_piece,
+                                entete(8) + "10000000 1\n10000000\n2 2 50 10 3 1 Seul\n",
+                                robots_incomplets},
+                    cas_declare{"deux_milliards_de_robots", essai::lab_une_piece,
+                                entete(8) + "2000000000 1\n2000000000\n", robots_incomplets},
+                    // The maze's cells are one block of the declared size; its pages cost nothing
+                    // until cells are read into them.
+                    cas_declare{"cent_millions_de_cases", entete(8) + "10000 10000\n#####\n",
+                                essai::robots_seul,
+                                " Erreur :  Le labyrinthe decrit dans le fichier labyrinthe ne\n"
+                                "           comporte pas suffisament de caracteres par rapport\n"
+                                "           a la taille specifiee en debut de fichier.\n"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+}  // namespace
+}  // namespace tolvek

@@ -1,0 +1,78 @@
+// The game run put together short of threads: whichever thread cannot be created (the first,
+// one of the named ones, or a robot once others wait), the threads already created are sent back
+// and joined, nothing is printed, and the run raises the memory shortage the main program
+// reports. Each case runs in a child limited to room for a given number of threads.
+#include "setup/partie.hpp"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+
+#include "common/place_pour_threads.hpp"
+#include "common/pty.hpp"
+#include "setup/chargement.hpp"
+
+namespace tolvek {
+namespace {
+
+constexpr int cote = 10;
+constexpr int nombre_robots = 12;
+
+std::string labyrinthe_ouvert() {
+  std::string texte = essai::entete + std::to_string(cote) + " " + std::to_string(cote) + "\n";
+  for (int y = 1; y <= cote; ++y) {
+    for (int x = 1; x <= cote; ++x)
+      texte += (x == 1 || y == 1 || x == cote || y == cote) ? '#' : ' ';
+    texte += '\n';
+  }
+  return texte;
+}
+
+std::string robots() {
+  std::string texte = essai::entete + std::to_string(nombre_robots) + " 2\n" +
+                      std::to_string(nombre_robots / 2) + " " + std::to_string(nombre_robots / 2) +
+                      "\n";
+  for (int k = 0; k < nombre_robots; ++k)
+    texte += std::to_string(2 + k % (cote - 2)) + " " + std::to_string(2 + k / (cote - 2)) +
+             " 40 5 4 1 R" + std::to_string(k + 1) + "\n";
+  return texte;
+}
+
+constexpr int manque_signale = 0;
+constexpr int partie_jouee = 10;
+
+// Room for this many threads: the user interface, the supervisor, the statistics, the display,
+// then the robots, are created in that order.
+class partie_sans_assez_de_threads : public testing::TestWithParam<int> {};
+
+TEST_P(partie_sans_assez_de_threads, renvoie_ceux_qui_attendent_et_signale_le_manque) {
+  const int place = GetParam();
+  const std::string lab = labyrinthe_ouvert();
+  const std::string rob = robots();
+  essai::pty enfant([&] {
+    essai::chargement c = essai::charge(lab, rob);
+    if (c.fin_programme) return 20;
+    essai::place_pour_threads_ici(static_cast<std::size_t>(place));
+    try {
+      partie(*c.dims, *c.labyrinthe, *c.robots, c.nombre_robots_initial, options_partie{});
+    } catch (const std::bad_alloc&) {
+      return manque_signale;
+    }
+    return partie_jouee;
+  });
+  const auto fin = enfant.attendre_fin();
+  ASSERT_TRUE(fin.has_value()) << enfant.ecran();
+  ASSERT_TRUE(fin->sorti()) << *fin << "\n" << enfant.ecran();
+  EXPECT_EQ(fin->code(), manque_signale);
+  // No thread has run: no failure line, no menu.
+  EXPECT_EQ(enfant.ecran(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(tableau, partie_sans_assez_de_threads, testing::Values(0, 2, 4, 7),
+                         [](const auto& info) {
+                           return "place_pour_" + std::to_string(info.param) + "_threads";
+                         });
+
+}  // namespace
+}  // namespace tolvek
