@@ -145,5 +145,37 @@ TEST_F(fichier_texte_test, sorties_typees_dans_le_fichier) {
             "         4242  -1|EST_DETRUIT|AVANCE           |NORD|SUD   \r\n");
 }
 
+// A file to protect is never emptied, whatever name or link leads to it; any other file is
+// created or replaced as by create, and a device is written to without being cut.
+TEST_F(fichier_texte_test, create_ne_vide_jamais_un_fichier_protege) {
+  std::ofstream(chemin("entree.txt")) << "labyrinthe\n";
+  std::ofstream(chemin("autre.txt")) << "ancien contenu\n";
+  fs::create_symlink(chemin("entree.txt"), chemin("lien.txt"));
+  fs::create_hard_link(chemin("entree.txt"), chemin("dur.txt"));
+  const auto protege = identite(chemin("entree.txt"));
+  ASSERT_TRUE(protege.has_value());
+  EXPECT_FALSE(identite(chemin("absent.txt")).has_value());
+  for (const std::string& nom : {chemin("entree.txt"), chemin("lien.txt"), chemin("dur.txt"),
+                                 (dossier_ / "." / "entree.txt").string() + "   "}) {
+    fichier_texte f;
+    EXPECT_THROW(create(f, nom, {*protege}), erreur_fichier) << nom;
+    EXPECT_FALSE(f.est_ouvert()) << nom;
+  }
+  EXPECT_EQ(contenu(chemin("entree.txt")), "labyrinthe\n");
+  EXPECT_TRUE(fs::is_symlink(chemin("lien.txt")));
+
+  for (const char* nom : {"autre.txt", "neuf.txt"}) {
+    fichier_texte f;
+    create(f, chemin(nom), {*protege});
+    put_line_dans_zone_reserv(f, "trace");
+    close(f);
+    EXPECT_EQ(contenu(chemin(nom)), "trace\r\n") << nom;
+  }
+  fichier_texte peripherique;
+  create(peripherique, "/dev/null", {*protege});
+  put_line_dans_zone_reserv(peripherique, "rien");
+  close(peripherique);
+}
+
 }  // namespace
 }  // namespace tolvek::p_afficher
