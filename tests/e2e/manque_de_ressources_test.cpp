@@ -110,6 +110,8 @@ struct cas_declare {
   std::string fin_ecran;  // the message, then the ENTER line
 };
 
+void PrintTo(const cas_declare& c, std::ostream* os) { *os << c.nom; }
+
 class compte_declare : public testing::TestWithParam<cas_declare> {};
 
 // Far more declared than the file holds: the file's own message, with the memory of a small
@@ -153,9 +155,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 robots_incomplets},
                     cas_declare{"deux_milliards_de_robots", essai::lab_une_piece,
                                 entete(8) + "2000000000 1\n2000000000\n", robots_incomplets},
-                    // The maze's cells are one block of the declared size; its pages cost nothing
-                    // until cells are read into them.
-                    cas_declare{"cent_millions_de_cases", entete(8) + "10000 10000\n#####\n",
+                    // The maze's cells are one block of the declared size (128 MB here); its
+                    // pages cost nothing until cells are read into them.
+                    cas_declare{"seize_millions_de_cases", entete(8) + "4000 4000\n#####\n",
                                 essai::robots_seul,
                                 " Erreur :  Le labyrinthe decrit dans le fichier labyrinthe ne\n"
                                 "           comporte pas suffisament de caracteres par rapport\n"
