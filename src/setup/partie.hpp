@@ -1,5 +1,7 @@
 // The game run: creates the engine and all its threads, hands the run options to the
-// user-interface thread, and returns once every engine thread has ended.
+// user-interface thread, and returns once every engine thread has ended. When the memory or a
+// thread runs out while the engine is put together, it raises std::bad_alloc before any engine
+// thread has done anything, the threads already created having ended.
 #pragma once
 
 #include "game/jeu.hpp"
