@@ -13,6 +13,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace tolvek::essai {
 
@@ -36,7 +37,10 @@ inline void place_pour_threads(pid_t pid, std::size_t n, std::size_t pile = pile
 }
 
 // In the calling process: new threads get stacks of `pile` bytes, then room is left for `n`.
+// One thread is created and joined first, so that what a runtime (a sanitizer's) sets up at its
+// first thread is already counted.
 inline void place_pour_threads_ici(std::size_t n, std::size_t pile = pile_de_thread) {
+  std::thread([] {}).join();
   pthread_attr_t attributs;
   ::pthread_attr_init(&attributs);
   ::pthread_attr_setstacksize(&attributs, pile);

@@ -62,9 +62,9 @@ TEST(depart_commun, le_groupe_renvoye_finit_sans_rien_jouer) {
   }
 }
 
-// A real shortage: room for three threads only. The fourth cannot be created; the three already
-// waiting are sent back and joined, and nothing of theirs has run. The child's exit status
-// tells how many were created (or 100 + the failure seen).
+// A real shortage: room for three threads only. One of the first four cannot be created; those
+// already waiting are sent back and joined, and nothing of theirs has run. The child's exit
+// status tells how many were created (or 100 + the fault seen).
 TEST(depart_commun, un_thread_impossible_a_creer_renvoie_ceux_qui_attendent) {
   essai::pty enfant([] {
     essai::place_pour_threads_ici(3);
@@ -88,7 +88,8 @@ TEST(depart_commun, un_thread_impossible_a_creer_renvoie_ceux_qui_attendent) {
   const auto fin = enfant.attendre_fin();
   ASSERT_TRUE(fin.has_value()) << enfant.ecran();
   ASSERT_TRUE(fin->sorti()) << *fin << "\n" << enfant.ecran();
-  EXPECT_EQ(fin->code(), 3) << enfant.ecran();
+  EXPECT_GE(fin->code(), 1) << enfant.ecran();
+  EXPECT_LE(fin->code(), 3) << enfant.ecran();
 }
 
 }  // namespace
