@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace tolvek::essai {
 namespace {
@@ -54,6 +55,29 @@ TEST(pty, un_programme_absent_finit_en_127) {
   ASSERT_TRUE(fin);
   EXPECT_EQ(fin->code(), 127);
   EXPECT_NE(p.ecran().find("execve"), std::string::npos) << p.ecran();
+}
+
+// The limits reach the program, and its end tells the memory it used at its peak.
+TEST(pty, un_programme_recoit_ses_limites_et_rend_sa_memoire_de_pointe) {
+  pty p(pty::programme{"/bin/sh", {}, {}, {"-c", "ulimit -n"}, {{RLIMIT_NOFILE, 77}}});
+  EXPECT_TRUE(p.attendre("77\r\n")) << p.ecran();
+  const auto fin = p.attendre_fin();
+  ASSERT_TRUE(fin);
+  EXPECT_EQ(fin->code(), 0) << p.ecran();
+  EXPECT_GT(fin->memoire_max_ko, 0);
+
+  // A child that holds 64 MiB at once.
+  pty gros([] {
+    std::vector<char> bloc(std::size_t{64} << 20, 'x');
+    // Seen from outside, so the compiler keeps every page written.
+    static char* volatile vu;
+    vu = bloc.data();
+    return vu[bloc.size() - 1] == 'x' ? 0 : 1;
+  });
+  const auto fin_gros = gros.attendre_fin();
+  ASSERT_TRUE(fin_gros);
+  EXPECT_EQ(fin_gros->code(), 0);
+  EXPECT_GE(fin_gros->memoire_max_ko, 64 * 1024);
 }
 
 }  // namespace
