@@ -253,32 +253,58 @@ TEST(tache_statistiques, vingt_robots_pause_apres_le_vingtieme_puis_sous_une_lig
   attend_sortie_normale(p);
 }
 
-// The end of the input during a wait for ENTER ends the task: the console is free again for its
-// failure line and for others, and the user interface's last call meets an ended task.
-TEST(tache_statistiques, fin_entree_pendant_une_attente_libere_la_console) {
-  pty p([] {
-    terminal_exact();
-    partie j(false);
-    tache_statistiques stats(j.jeu, durees{.statistiques = 1h});
-    stats.lancer();
-    stats.demarrer(false);
-    stats.demarrer(true);
-    try {
+// The end of the input at a wait for ENTER counts as ENTER: this wait and every later one end at
+// once (their prompt's line ended, since nothing was echoed), both rankings reach the console and
+// the trace, and the user interface's last call is taken.
+TEST(tache_statistiques, fin_entree_pendant_une_attente_compte_comme_enter) {
+  struct cas_fin {
+    const char* nom;
+    int enter_avant;  // ENTERs typed before the end of input
+    std::string ecran;
+  };
+  const std::string robots = diese + "\n CLASSEMENT ROBOTS\n\n" + lignes_robots;
+  const std::string equipes = diese + "\n CLASSEMENT EQUIPES\n\n" + lignes_equipes;
+  const cas_fin cas[] = {
+      {"premiere_attente", 0,
+       robots + "\n   TAPEZ LA TOUCHE ENTER\n" + equipes +
+           "   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU\n"},
+      {"derniere_attente", 1,
+       robots + "\n   TAPEZ LA TOUCHE ENTER" + equipes +
+           "   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU\n"},
+  };
+  for (const cas_fin& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::string chemin = dossier_temporaire() + "/trace.txt";
+    pty p([chemin] {
+      terminal_exact();
+      partie j(true);
+      j.combats();
+      p_afficher::create(j.jeu.fichier_tracage, chemin);
+      tache_statistiques stats(j.jeu, durees{.statistiques = 1h});
+      stats.lancer();
+      stats.demarrer(false);
       stats.demarrer(true);
-      p_afficher::put_line("demarrer accepte");
-    } catch (const sync::tache_terminee&) {
-      p_afficher::put_line("tache terminee");
+      try {
+        stats.demarrer(true);
+        p_afficher::put_line("demarrer accepte");
+      } catch (const sync::tache_terminee&) {
+        p_afficher::put_line("tache terminee");
+      }
+      stats.attendre_fin();
+      p_afficher::close(j.jeu.fichier_tracage);
+      return 0;
+    });
+    const std::string fin_entree(1, static_cast<char>(p.modes().c_cc[VEOF]));
+    ASSERT_TRUE(p.attendre("\n   TAPEZ LA TOUCHE ENTER")) << p.ecran();
+    if (c.enter_avant == 1) {
+      p.ecrire("\n");
+      ASSERT_TRUE(p.attendre("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU")) << p.ecran();
     }
-    stats.attendre_fin();
-    return 0;
-  });
-  ASSERT_TRUE(p.attendre("\n   TAPEZ LA TOUCHE ENTER")) << p.ecran();
-  p.ecrire(std::string(1, static_cast<char>(p.modes().c_cc[VEOF])));
-  attend_sortie_normale(p);
-  EXPECT_TRUE(
-      p.ecran().ends_with("   TAPEZ LA TOUCHE ENTERException : statistiques\n"
-                          "tache terminee\n"))
-      << p.ecran();
+    p.ecrire(fin_entree);
+    attend_sortie_normale(p);
+    EXPECT_EQ(p.ecran(), c.ecran + "demarrer accepte\n");
+    EXPECT_EQ(contenu(chemin), crlf(robots + "\n\n" + equipes));
+  }
 }
 
 }  // namespace
