@@ -1,8 +1,10 @@
 // Whole games of the real program on a terminal: the set-up answered, the game started from the
 // main menu, keys typed during it, and the trace file read back. Every maze keeps the teams
 // apart or has one team only, so a game ends only where the test wants it to.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -373,6 +375,32 @@ TEST_F(partie, fin_de_l_entree_aux_classements_compte_comme_enter) {
         << trace;
     EXPECT_TRUE(trace.ends_with(bloc(fin_de_partie))) << trace;
   }
+}
+
+// Answers read from a file: its end comes at the first key poll of the game, which ends the game
+// as leaving would; the rankings then count it as ENTER, and everything reaches the trace.
+TEST_F(partie, entree_d_un_fichier_la_partie_finit_a_sa_fin) {
+  dossier.ecrit("lab.txt", lab_une_piece);
+  dossier.ecrit("robots.txt", robots_seul);
+  dossier.ecrit("reponses.txt", "\n\no\n\nn\nn\no\no\no\no\no\no\no\n1\n");
+  const std::string reponses = dossier.fichier("reponses.txt");
+  terminal = std::make_unique<pty>(
+      [reponses] {
+        const int fd = ::open(reponses.c_str(), O_RDONLY);
+        if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) return 126;
+        ::execl(TOLVEK_BINAIRE, TOLVEK_BINAIRE, static_cast<char*>(nullptr));
+        return 127;
+      },
+      dossier.chemin(), strings{"SDL_VIDEODRIVER=dummy"});
+  attend(" CLASSEMENT ROBOTS\r\n", 20s);
+  attend("   TAPEZ LA TOUCHE ENTER\r\n");
+  attend(" CLASSEMENT EQUIPES\r\n");
+  attend("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU\r\n");
+  termine();
+  const std::string trace = dossier.lit("trace.txt");
+  EXPECT_NE(trace.find(" CLASSEMENT EQUIPES\r\n\r\n  1e place :  Equipe no 1"), std::string::npos)
+      << trace;
+  EXPECT_TRUE(trace.ends_with(bloc(fin_de_partie))) << trace;
 }
 
 }  // namespace
