@@ -72,6 +72,8 @@ struct cas_trace {
   strings echecs;              // every failure line, sorted
 };
 
+void PrintTo(const cas_trace& c, std::ostream* os) { *os << c.nom; }
+
 class trace_incomplete : public testing::TestWithParam<cas_trace> {
  protected:
   void lance(const cas_trace& c, std::size_t limite) {
