@@ -148,8 +148,6 @@ void restaure() {
 std::string lit_ligne(std::size_t longueur_max) {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  // Line mode before the prompt shows: what is typed once it is seen (a Ctrl-D included) is
-  // read as a line.
   passe_en_mode_ligne();
   std::cout.flush();
   int c = e.regarde(true);
@@ -166,8 +164,6 @@ std::string lit_ligne(std::size_t longueur_max) {
 char lit_caractere() {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  // Line mode before the prompt shows: what is typed once it is seen (a Ctrl-D included) is
-  // read as a line.
   passe_en_mode_ligne();
   std::cout.flush();
   for (;;) {
@@ -181,8 +177,6 @@ char lit_caractere() {
 void saute_ligne(int nombre) {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  // Line mode before the prompt shows: what is typed once it is seen (a Ctrl-D included) is
-  // read as a line.
   passe_en_mode_ligne();
   std::cout.flush();
   for (int i = 0; i < nombre; ++i) {
@@ -197,8 +191,6 @@ void saute_ligne(int nombre) {
 std::int64_t lit_entier() {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  // Line mode before the prompt shows: what is typed once it is seen (a Ctrl-D included) is
-  // read as a line.
   passe_en_mode_ligne();
   std::cout.flush();
   int c = e.regarde(true);

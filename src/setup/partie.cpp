@@ -111,7 +111,7 @@ bool partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robo
   for (auto& robot : taches_robots) robot->attendre_fin();
   affichage.attendre_fin();
   statistiques.attendre_fin();
-  // Still open: the end block was never written, its writer failed before.
+  // A trace still open never got its end block: the user interface failed before writing it.
   return !options.active_tracage ||
          (!jeu.fichier_tracage.a_echoue() && !jeu.fichier_tracage.est_ouvert());
 }
