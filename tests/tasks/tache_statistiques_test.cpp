@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -251,6 +252,37 @@ TEST(tache_statistiques, vingt_robots_pause_apres_le_vingtieme_puis_sous_une_lig
       << p.ecran();
   p.ecrire("\n");
   attend_sortie_normale(p);
+}
+
+// A trace that takes no byte: both rankings are on the console whole, the copy into the trace
+// fails, and the task ends there with its failure line, without the last wait.
+TEST(tache_statistiques, echec_de_la_trace_apres_les_classements_a_la_console) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "pas de /dev/full";
+  pty p([] {
+    terminal_exact();
+    partie j(true);
+    j.combats();
+    p_afficher::create(j.jeu.fichier_tracage, "/dev/full");
+    tache_statistiques stats(j.jeu, durees{.statistiques = 1h});
+    stats.lancer();
+    stats.demarrer(false);
+    stats.demarrer(true);
+    try {
+      stats.demarrer(true);
+      p_afficher::put_line("demarrer accepte");
+    } catch (const sync::tache_terminee&) {
+      p_afficher::put_line("tache terminee");
+    }
+    stats.attendre_fin();
+    return j.jeu.fichier_tracage.a_echoue() ? 0 : 1;
+  });
+  ASSERT_TRUE(p.attendre(lignes_robots + "\n   TAPEZ LA TOUCHE ENTER")) << p.ecran();
+  p.ecrire("\n");
+  attend_sortie_normale(p);
+  const std::string console_sans_la_derniere_attente =
+      classements_console.substr(0, classements_console.rfind("   TAPEZ"));
+  EXPECT_EQ(p.ecran(),
+            console_sans_la_derniere_attente + "Exception : statistiques\ntache terminee\n");
 }
 
 // The end of the input at a wait for ENTER counts as ENTER: this wait and every later one end at
