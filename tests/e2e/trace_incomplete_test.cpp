@@ -76,7 +76,8 @@ void PrintTo(const cas_trace& c, std::ostream* os) { *os << c.nom; }
 
 class trace_incomplete : public testing::TestWithParam<cas_trace> {
  protected:
-  void lance(const cas_trace& c, std::size_t limite) {
+  // Answers every question up to the last one, which is left for the test.
+  void lance(const cas_trace& c, rlim_t limite, bool derniere_reponse = true) {
     dossier.ecrit("lab.txt", essai::lab_deux_pieces);
     dossier.ecrit("robots.txt", essai::robots_separes);
     terminal = std::make_unique<pty>(
@@ -94,9 +95,11 @@ class trace_incomplete : public testing::TestWithParam<cas_trace> {
     repond(" Entrez le nom du fichier de tracage (defaut=trace.txt) :\r\n > ", "\n");
     repond(" Desirez-vous activer les statistiques (o/n) ? ", c.statistiques ? "o\n" : "n\n");
     repond(" Desirez-vous activer le mode debug (o/n) ? ", c.debug ? "o\n" : "n\n");
-    for (const std::string& genre : genres)
-      repond(" message " + genre + " ? ", c.messages ? "o\n" : "n\n");
-    attend(invite_menu);
+    for (const std::string& genre : genres) {
+      attend(" message " + genre + " ? ");
+      if (derniere_reponse || genre != "EST_DETRUIT") terminal->ecrire(c.messages ? "o\n" : "n\n");
+    }
+    if (derniere_reponse) attend(invite_menu);
   }
   void attend(const std::string& texte, pty::duree delai = pty::delai_par_defaut) {
     ASSERT_TRUE(terminal->attendre(texte, delai)) << "attendu [" << texte << "], ecran :\n"
@@ -198,6 +201,23 @@ TEST_P(trace_incomplete, chaque_echec_est_dit_et_la_partie_finit_en_ordre) {
     EXPECT_EQ(trace.rfind(entete + bloc_options(c.statistiques, c.messages), 0), 0u) << trace;
     EXPECT_TRUE(trace.ends_with(std::string(64, '\0'))) << "ecrit apres le remplissage";
   }
+}
+
+// The trace is gone when the user interface reopens it for the game: it fails at once, still
+// releases and stops the others, and the program says the trace is incomplete.
+TEST_F(trace_incomplete, trace_disparue_avant_la_partie) {
+  const cas_trace c{"trace_disparue",           false, false,           false,          true,
+                    remplissage::limite_exacte, 0,     {"utilisateur"}, {"utilisateur"}};
+  lance(c, RLIM_INFINITY, false);
+  std::filesystem::remove(dossier.fichier("trace.txt"));
+  terminal->ecrire("n\n");
+  const auto fin = terminal->attendre_fin(20s);
+  ASSERT_TRUE(fin) << terminal->ecran();
+  EXPECT_TRUE(fin->sorti() && fin->code() == statut_trace_incomplete) << *fin << "\n"
+                                                                      << terminal->ecran();
+  EXPECT_EQ(echecs_vus(), c.echecs) << terminal->ecran();
+  EXPECT_EQ(terminal->modes().c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+  EXPECT_FALSE(std::filesystem::exists(dossier.fichier("trace.txt")));
 }
 
 const std::size_t options_seules = bloc_options(false, false).size();
