@@ -75,10 +75,12 @@ acces_donnees_robots::resultat_coup acces_donnees_robots::retire_energie(std::in
 }
 
 void acces_donnees_robots::ajoute_energie(std::int32_t n, naturel gain) {
+  verifie_naturel(gain);
   sync::verrou v(m_);
   t_donnees_robot& r = robot(n);
   if (r.energie == 0) return;
-  r.energie = verifie_naturel(static_cast<std::int64_t>(r.energie) + gain);
+  // Saturates: a robot at the top of the natural range keeps playing with what it has.
+  r.energie = gain >= naturel_max - r.energie ? naturel_max : r.energie + gain;
 }
 
 t_donnees_robot acces_donnees_robots::donnees(std::int32_t n) {

@@ -36,7 +36,7 @@ class acces_donnees_robots {
     naturel apres;
   };
   resultat_coup retire_energie(std::int32_t numero_robot, naturel force) EXCLUDES(m_);
-  // A pick-up: the energy grows by `gain` (a range failure past the natural range). A robot
+  // A pick-up: the energy grows by `gain` (a natural), up to the largest natural at most. A robot
   // already at 0 stays there: a shot that destroyed it while it was picking up a generator in
   // the same turn has recorded its destruction, which a pick-up must not undo.
   void ajoute_energie(std::int32_t numero_robot, naturel gain) EXCLUDES(m_);

@@ -13,15 +13,17 @@ acces_scores::acces_scores(const dimensions& dims, acces_donnees_robots& robots,
     throw erreur_intervalle("nombre_robots_initial: une valeur par equipe");
 }
 
-void acces_scores::nouveau_robot_detruis(std::int32_t mort, std::int64_t nombre_tours) {
+bool acces_scores::nouveau_robot_detruis(std::int32_t mort, std::int64_t nombre_tours) {
   if (nombre_tours < 1 || nombre_tours > naturel_max)
     throw erreur_intervalle("nombre_tours " + std::to_string(nombre_tours));
   sync::verrou v(m_);
   naturel& duree = tab_durees_existence_[mort];
   naturel& restants = tab_nombre_robots_[robots_.numero_equipe(mort)];
+  if (duree != 0) return false;
   const naturel nouveau_restants = verifie_naturel(static_cast<std::int64_t>(restants) - 1);
   duree = static_cast<naturel>(nombre_tours);
   restants = nouveau_restants;
+  return true;
 }
 
 void acces_scores::augmente_scores(std::int32_t mort, std::int32_t tueur) {

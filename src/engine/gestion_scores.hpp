@@ -21,7 +21,12 @@ class acces_scores {
   // Returns once `n` shooters wait in reserve (tests use it to fix their arrival order).
   void attendre_tireurs_en_attente(std::uint64_t n) { reservation_.attendre_en_attente(n); }
 
-  void nouveau_robot_detruis(std::int32_t numero_robot_mort, std::int64_t nombre_tours)
+  // Records a destruction once: the lifetime becomes `nombre_tours` and the team's count drops by
+  // one. Both the shooter whose hit destroyed the robot and the robot's own thread, which finds
+  // it destroyed (a robot that started at 0, or set to 0 in the debug menu, was never shot),
+  // report it; whichever comes first records it, the other changes nothing. Returns whether this
+  // call recorded it.
+  bool nouveau_robot_detruis(std::int32_t numero_robot_mort, std::int64_t nombre_tours)
       EXCLUDES(m_);
   void augmente_scores(std::int32_t numero_robot_mort, std::int32_t numero_robot_tueur)
       EXCLUDES(m_);

@@ -100,6 +100,9 @@ void t_tache_robot::corps() {
       // Freeing the cell and leaving the wreck in one store call: a robot that claims the cell
       // meanwhile can never see it free and then lose it to the wreck.
       jeu_.labyrinthe.detruit_robot(jeu_.robots.coordonnees(n));
+      // A robot that no shot destroyed (it started at 0, or was set to 0) still leaves its team
+      // and gets its lifetime; after a kill this finds the destruction recorded and does nothing.
+      jeu_.scores.nouveau_robot_detruis(n, static_cast<std::int64_t>(jeu_.compteur.valeur()));
       affiche_message(t_message_robot::est_detruit);
     }
   }
@@ -130,6 +133,7 @@ void t_tache_robot::affiche_message(t_message_robot sorte_message) {
     p_afficher::put_dans_zone_reserv(jeu_.fichier_tracage, ' ');
     p_afficher::put_dans_zone_reserv(jeu_.fichier_tracage, ligne);
     p_afficher::new_line_dans_zone_reserv(jeu_.fichier_tracage);
+    p_afficher::flush(jeu_.fichier_tracage);
   }
 }
 

@@ -146,10 +146,10 @@ void restaure() {
 }
 
 std::string lit_ligne(std::size_t longueur_max) {
-  std::cout.flush();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   passe_en_mode_ligne();
+  std::cout.flush();
   int c = e.regarde(true);
   if (c == aucun) throw fin_entree();
   std::string ligne;
@@ -162,10 +162,10 @@ std::string lit_ligne(std::size_t longueur_max) {
 }
 
 char lit_caractere() {
-  std::cout.flush();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   passe_en_mode_ligne();
+  std::cout.flush();
   for (;;) {
     const int c = e.regarde(true);
     if (c == aucun) throw fin_entree();
@@ -175,10 +175,10 @@ char lit_caractere() {
 }
 
 void saute_ligne(int nombre) {
-  std::cout.flush();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   passe_en_mode_ligne();
+  std::cout.flush();
   for (int i = 0; i < nombre; ++i) {
     int c = e.regarde(true);
     if (c == aucun) throw fin_entree();
@@ -189,10 +189,10 @@ void saute_ligne(int nombre) {
 }
 
 std::int64_t lit_entier() {
-  std::cout.flush();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   passe_en_mode_ligne();
+  std::cout.flush();
   int c = e.regarde(true);
   for (; est_blanc(c); c = e.regarde(true)) e.avance();
   if (c == aucun) throw fin_entree();

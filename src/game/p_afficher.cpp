@@ -21,11 +21,11 @@ sync::reservation_fifo& gardien_moniteur() {
   return gardien;
 }
 
-// The file last written by the holder of the reservation (or by the main program, alone). It is
-// pushed to disk when the reservation is freed, so a block that has left the console is in the
-// trace too, even if the program is killed right after. Only the holder of the reservation touches
-// it.
-std::FILE* fichier_ecrit_dans_la_zone = nullptr;
+// The file last written by the holder of the reservation (or by the main program, alone) and not
+// flushed since. It is pushed to disk when the reservation is freed, so a block that has left the
+// console is in the trace too, even if the program is killed right after. Only the holder of the
+// reservation touches it.
+fichier_texte* fichier_ecrit_dans_la_zone = nullptr;
 
 std::string sans_blancs_finaux(std::string_view nom) {
   const auto fin = nom.find_last_not_of(' ');
@@ -38,6 +38,9 @@ std::string sans_blancs_finaux(std::string_view nom) {
 
 void exige_ouvert(const fichier_texte& fichier, const char* operation) {
   if (!fichier.est_ouvert()) throw erreur_fichier(std::string(operation) + " : fichier ferme");
+  if (fichier.a_echoue())
+    throw erreur_fichier(std::string(operation) + " \"" + fichier.nom() +
+                         "\" : une ecriture precedente a echoue");
 }
 
 void exige_ferme(const fichier_texte& fichier, const char* operation) {
@@ -60,6 +63,7 @@ std::string complete_a_droite(std::string_view image, int width) {
 }  // namespace
 
 fichier_texte::~fichier_texte() {
+  if (fichier_ecrit_dans_la_zone == this) fichier_ecrit_dans_la_zone = nullptr;
   if (fichier_ != nullptr) std::fclose(fichier_);
 }
 
@@ -69,8 +73,9 @@ void liberer_affichage() {
   // The block is pushed out while it is still ours, so it reaches the screen whole; the trace
   // copy first, so that whatever the screen shows is on disk already.
   if (fichier_ecrit_dans_la_zone != nullptr) {
-    // A failure here shows again at the next write, which reports it to its caller.
-    std::fflush(fichier_ecrit_dans_la_zone);
+    // The data is lost when this fails: the next write to the file reports it to its caller.
+    if (std::fflush(fichier_ecrit_dans_la_zone->fichier_) != 0)
+      fichier_ecrit_dans_la_zone->echec_ = true;
     fichier_ecrit_dans_la_zone = nullptr;
   }
   std::cout.flush();
@@ -83,9 +88,13 @@ void create(fichier_texte& fichier, const std::string& nom) {
   exige_ferme(fichier, "create");
   const std::string vrai_nom = sans_blancs_finaux(nom);
   std::FILE* f = std::fopen(vrai_nom.c_str(), "wb");
-  if (f == nullptr) echec("create", vrai_nom, errno);
+  if (f == nullptr) {
+    fichier.echec_ = true;
+    echec("create", vrai_nom, errno);
+  }
   fichier.fichier_ = f;
   fichier.nom_ = vrai_nom;
+  fichier.echec_ = false;
 }
 
 std::optional<identite_fichier> identite(const std::string& nom) {
@@ -123,36 +132,54 @@ void open_append(fichier_texte& fichier, const t_nom_fichier& nom) {
   const std::string vrai_nom = nom.nom();
   // No O_CREAT: the file must already exist, it holds the header.
   const int fd = ::open(vrai_nom.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-  if (fd < 0) echec("open_append", vrai_nom, errno);
+  if (fd < 0) {
+    fichier.echec_ = true;
+    echec("open_append", vrai_nom, errno);
+  }
   std::FILE* f = ::fdopen(fd, "ab");
   if (f == nullptr) {
     const int erreur = errno;
     ::close(fd);
+    fichier.echec_ = true;
     echec("open_append", vrai_nom, erreur);
   }
   fichier.fichier_ = f;
   fichier.nom_ = vrai_nom;
+  fichier.echec_ = false;
 }
 
 void close(fichier_texte& fichier) {
-  exige_ouvert(fichier, "close");
+  if (!fichier.est_ouvert()) throw erreur_fichier("close : fichier ferme");
+  // Closed even after a failure, so the handle is never left behind; the failure is still told.
   std::FILE* f = fichier.fichier_;
   fichier.fichier_ = nullptr;
-  if (fichier_ecrit_dans_la_zone == f) fichier_ecrit_dans_la_zone = nullptr;
-  if (std::fclose(f) != 0) echec("close", fichier.nom_, errno);
+  if (fichier_ecrit_dans_la_zone == &fichier) fichier_ecrit_dans_la_zone = nullptr;
+  const bool deja_en_echec = fichier.a_echoue();
+  if (std::fclose(f) != 0) {
+    fichier.echec_ = true;
+    echec("close", fichier.nom_, errno);
+  }
+  if (deja_en_echec)
+    throw erreur_fichier("close \"" + fichier.nom_ + "\" : une ecriture precedente a echoue");
 }
 
 void ecrit(fichier_texte& fichier, std::string_view texte) {
   exige_ouvert(fichier, "ecrit");
   if (texte.empty()) return;
-  if (std::fwrite(texte.data(), 1, texte.size(), fichier.fichier_) != texte.size())
+  fichier_ecrit_dans_la_zone = &fichier;
+  if (std::fwrite(texte.data(), 1, texte.size(), fichier.fichier_) != texte.size()) {
+    fichier.echec_ = true;
     echec("ecrit", fichier.nom_, errno);
-  fichier_ecrit_dans_la_zone = fichier.fichier_;
+  }
 }
 
 void flush(fichier_texte& fichier) {
   exige_ouvert(fichier, "flush");
-  if (std::fflush(fichier.fichier_) != 0) echec("flush", fichier.nom_, errno);
+  if (fichier_ecrit_dans_la_zone == &fichier) fichier_ecrit_dans_la_zone = nullptr;
+  if (std::fflush(fichier.fichier_) != 0) {
+    fichier.echec_ = true;
+    echec("flush", fichier.nom_, errno);
+  }
 }
 
 void put_dans_zone_reserv(fichier_texte& fichier, std::string_view item) { ecrit(fichier, item); }

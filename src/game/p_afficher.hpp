@@ -4,6 +4,7 @@
 // holds the reservation; put, put_line and new_line take and free it themselves.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -32,6 +33,10 @@ class fichier_texte {
   ~fichier_texte();
   bool est_ouvert() const { return fichier_ != nullptr; }
   const std::string& nom() const { return nom_; }  // the name it was opened with
+  // True once an operation on the file has failed (opening, writing, flushing, closing). What
+  // was written is then incomplete, and every later write, flush or close fails at once: a trace
+  // with a gap would read as whole.
+  bool a_echoue() const { return echec_.load(); }
 
  private:
   friend void create(fichier_texte&, const std::string&);
@@ -40,8 +45,10 @@ class fichier_texte {
   friend void close(fichier_texte&);
   friend void ecrit(fichier_texte&, std::string_view);
   friend void flush(fichier_texte&);
+  friend void liberer_affichage();
   std::FILE* fichier_ = nullptr;
   std::string nom_;
+  std::atomic<bool> echec_{false};
 };
 
 // Failure of a file operation (cannot open, create, write, flush or close; or the file is not
@@ -80,6 +87,8 @@ void open_append(fichier_texte& fichier, const t_nom_fichier& nom);
 void close(fichier_texte& fichier);
 void ecrit(fichier_texte& fichier, std::string_view texte);  // raw text, no line end
 // Pushes what was written so far to the disk, so a trace survives a crash up to the last call.
+// A writer flushes before it frees the reservation, so a failed write reaches the writer's own
+// thread; what liberer_affichage pushes out for a writer that did not is only marked failed.
 void flush(fichier_texte& fichier);
 
 // Inside a reservation, to a file.

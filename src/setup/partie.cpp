@@ -65,7 +65,7 @@ class taches_partie : public taches_pilotees {
 
 }  // namespace
 
-void partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robots& robots,
+bool partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robots& robots,
             const t_tab_nombre_robots_equipe& nombre_robots_initial,
             const options_partie& options) {
   moteur jeu(dims, labyrinthe, robots, nombre_robots_initial, options.active_tracage,
@@ -128,6 +128,9 @@ void partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robo
   for (auto& robot : taches_robots) robot->attendre_fin();
   affichage.attendre_fin();
   statistiques.attendre_fin();
+  // A trace still open never got its end block: the user interface failed before writing it.
+  return !options.active_tracage ||
+         (!jeu.fichier_tracage.a_echoue() && !jeu.fichier_tracage.est_ouvert());
 }
 
 }  // namespace tolvek

@@ -2,6 +2,10 @@
 // user-interface thread, and returns once every engine thread has ended. When the memory or a
 // thread runs out while the engine is put together, it raises std::bad_alloc before any engine
 // thread has done anything, the threads already created having ended.
+//
+// Returns false when a trace was asked for and is incomplete: a write, flush or close of it
+// failed (each in the thread that made it, which printed its failure line), or it could not be
+// reopened or ended.
 #pragma once
 
 #include "game/jeu.hpp"
@@ -16,7 +20,9 @@ struct options_partie {
   t_tab_activation_message filtre_messages;
 };
 
-void partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robots& robots,
-            const t_tab_nombre_robots_equipe& nombre_robots_initial, const options_partie& options);
+[[nodiscard]] bool partie(const dimensions& dims, t_labyrinthe& labyrinthe,
+                          t_tab_donnees_robots& robots,
+                          const t_tab_nombre_robots_equipe& nombre_robots_initial,
+                          const options_partie& options);
 
 }  // namespace tolvek

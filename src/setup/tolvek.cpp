@@ -25,6 +25,8 @@ constexpr int fin_normale = 0;
 constexpr int fin_sur_erreur = 1;
 constexpr int fin_de_l_entree = 2;
 constexpr int fin_sur_peripherique = 3;
+// The game ended, but its trace is incomplete: a write to it failed during the game.
+constexpr int fin_trace_incomplete = 4;
 
 // The variables of the main program: the three files and their names.
 struct fichiers_du_programme {
@@ -36,8 +38,9 @@ struct fichiers_du_programme {
   t_nom_fichier nom_fichier_tracage;
 };
 
-// Step 9: the game types exist from here on, and so do the maze and the robot table.
-void instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
+// Step 9: the game types exist from here on, and so do the maze and the robot table. Returns
+// false when the game's trace is incomplete.
+bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
                    const nombres_robots_equipes& nombres, bool active_tracage) {
   const dimensions dims(taille.hauteur, taille.largeur, nombres.nombre_robots,
                         nombres.nombre_equipes);
@@ -60,12 +63,12 @@ void instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
     f.fichier_labyrinthe.close();
     f.fichier_robots.close();
     const options_execution options = saisie_options_execution();
-    partie(dims, *pt_labyrinthe, *pt_tab_donnees_robots, nombre_robots_initial,
-           {.active_tracage = active_tracage,
-            .nom_fichier_tracage = f.nom_fichier_tracage,
-            .active_statistique = options.active_statistique,
-            .active_debug = options.active_debug,
-            .filtre_messages = options.filtre_messages});
+    return partie(dims, *pt_labyrinthe, *pt_tab_donnees_robots, nombre_robots_initial,
+                  {.active_tracage = active_tracage,
+                   .nom_fichier_tracage = f.nom_fichier_tracage,
+                   .active_statistique = options.active_statistique,
+                   .active_debug = options.active_debug,
+                   .filtre_messages = options.filtre_messages});
   } catch (const std::bad_alloc&) {
     // What the console already holds comes first.
     std::cout.flush();
@@ -74,7 +77,7 @@ void instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
   }
 }
 
-void deroule(fichiers_du_programme& f) {
+bool deroule(fichiers_du_programme& f) {
   presentation();
   banniere_saisie_fichiers();
   ouvre_fichier_labyrinthe(f.fichier_labyrinthe, f.nom_fichier_labyrinthe);
@@ -85,7 +88,7 @@ void deroule(fichiers_du_programme& f) {
                        f.nom_fichier_robots);
   const taille_labyrinthe taille = lit_taille_labyrinthe(f.fichier_labyrinthe, std::cout);
   const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(f.fichier_robots, std::cout);
-  instancie_jeu(f, taille, nombres, active_tracage);
+  return instancie_jeu(f, taille, nombres, active_tracage);
 }
 
 // Closes what is still open. A trace file still open has an unfinished header and goes; one
@@ -138,8 +141,7 @@ int programme_principal() {
   console::installe();
   fichiers_du_programme f;
   try {
-    deroule(f);
-    return fin_normale;
+    return deroule(f) ? fin_normale : fin_trace_incomplete;
   } catch (const FIN_PROGRAMME&) {
     ferme_fichiers(f);
     attend_entree();

@@ -144,6 +144,7 @@ void affiche_options(moteur& jeu, bool etat_statistiques) {
     p_afficher::put_line_dans_zone_reserv(trace, jeu.filtres.est_actif(genre) ? "OUI" : "NON");
   }
   p_afficher::put_line_dans_zone_reserv(trace, egaux);
+  p_afficher::flush(trace);
 }
 
 }  // namespace tolvek

@@ -202,6 +202,7 @@ void tache_interface_utilisateur::sequence_fin() {
       p_afficher::put_line_dans_zone_reserv(trace, egaux);
       p_afficher::put_line_dans_zone_reserv(trace, "                             FIN DE PARTIE");
       p_afficher::put_line_dans_zone_reserv(trace, egaux);
+      p_afficher::flush(trace);
     }
     p_afficher::close(jeu_.fichier_tracage);
   }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "game/console.hpp"
 #include "game/p_afficher.hpp"
 
 namespace tolvek {
@@ -25,10 +26,17 @@ naturel nombre_tours(acces_compteur& compteur) {
   return static_cast<naturel>(valeur);
 }
 
-// Waits until the user ends an input line; the console reservation stays held meanwhile.
+// Waits until the user ends an input line; the console reservation stays held meanwhile. The end
+// of the input counts as that line, here and at every later wait: nobody is left to press ENTER,
+// and the rankings are still printed and traced whole.
 void attend_enter(std::string_view invite) {
   pa::put_dans_zone_reserv(invite);
-  pa::skip_line();
+  try {
+    pa::skip_line();
+  } catch (const console::fin_entree&) {
+    // Nothing was echoed: the prompt's line is ended here, so the next line starts on its own.
+    pa::new_line_dans_zone_reserv();
+  }
 }
 
 }  // namespace

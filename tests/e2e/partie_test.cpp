@@ -1,8 +1,10 @@
 // Whole games of the real program on a terminal: the set-up answered, the game started from the
 // main menu, keys typed during it, and the trace file read back. Every maze keeps the teams
 // apart or has one team only, so a game ends only where the test wants it to.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <ctime>
@@ -278,10 +280,9 @@ TEST_F(partie, sans_fenetre_la_partie_continue) {
   EXPECT_TRUE(trace.ends_with(bloc(fin_de_partie))) << trace;
 }
 
-// Robot 1 stands on a generator with nearly all the energy there is: its first pick-up goes past
-// the largest natural and its thread fails. Robot 2, in the other room, plays on, and the game
-// is ended from the menu as usual, with the terminal restored and the trace ended.
-TEST_F(partie, un_robot_en_echec_laisse_la_partie_continuer) {
+// Robot 1 stands on a generator with nearly all the energy there is: its pick-up leaves it at the
+// largest natural and it plays on (robot threads failing mid-game: trace_incomplete_test.cpp).
+TEST_F(partie, un_robot_au_maximum_d_energie_prend_un_generateur_et_continue) {
   const std::string lab_generateur = entete(8) +
                                      "4 7\n"
                                      "#######\n"
@@ -295,15 +296,111 @@ TEST_F(partie, un_robot_en_echec_laisse_la_partie_continuer) {
                                    "5 2 50 10 3 1 Est\n";
   lance(lab_generateur, robots_plein, false, false);
   terminal->ecrire("1\n");
-  attend("Exception : robot\r\n");
-  // The other robot still gets its turns after the failure.
-  attend("\"Est     \" R2E2 en (");
-  attend("\"Est     \" R2E2 en (");
+  attend("\"Plein   \" R1E1 en (2,2) a pris un generateur\r\n");
+  // Its thread is still there: it keeps acting in the turns that follow.
+  attend("\"Plein   \" R1E1 en (");
+  attend("\"Plein   \" R1E1 en (");
   terminal->ecrire("M");
   repond(invite_menu, "2\no\n");
-  termine_apres_classements("Exception : robot\n");
+  termine_apres_classements();
   EXPECT_EQ(terminal->modes().c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
   EXPECT_TRUE(dossier.lit("trace.txt").ends_with(bloc(fin_de_partie)));
+}
+
+// The only enemy starts with no energy: it dies in turn 1 without a shot, leaves its team, and
+// the game ends by itself at the first end test, with rankings that show it.
+TEST_F(partie, le_dernier_ennemi_parti_a_zero_la_partie_finit_seule) {
+  const std::string robots_zero = entete(8) +
+                                  "2 2\n"
+                                  "1 1\n"
+                                  "2 2 50 10 3 1 Vivant\n"
+                                  "5 2 0 10 3 1 Zero\n";
+  lance(lab_deux_pieces, robots_zero, false, false);
+  terminal->ecrire("1\n");
+  attend("\"Zero    \" R2E2 en (5,2) est mort\r\n");
+  const strings robots = {
+      "  1e place : \"Vivant  \" R 1E 1  Nb Robots detruits :  0  Duree de vie : En vie",
+      "  2e place : \"Zero    \" R 2E 2  Nb Robots detruits :  0  Duree de vie : 1"};
+  const strings equipes = {
+      "  1e place :  Equipe no 1  a detruit  0 robots et possede  1 robots vivants",
+      "  2e place :  Equipe no 2  a detruit  0 robots et possede  0 robots vivants"};
+  attend(bloc({dieses, " CLASSEMENT ROBOTS", ""}) + bloc(robots) + "\r\n   TAPEZ LA TOUCHE ENTER",
+         20s);
+  terminal->ecrire("\n");
+  attend(bloc({dieses, " CLASSEMENT EQUIPES", ""}) + bloc(equipes) +
+         "   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU");
+  terminal->ecrire("\n");
+  termine();
+  const std::string trace = dossier.lit("trace.txt");
+  EXPECT_NE(trace.find(bloc({dieses, " CLASSEMENT ROBOTS", ""}) + bloc(robots) + bloc({"", ""}) +
+                       bloc({dieses, " CLASSEMENT EQUIPES", ""}) + bloc(equipes)),
+            std::string::npos)
+      << trace;
+  EXPECT_TRUE(trace.ends_with(bloc(fin_de_partie))) << trace;
+}
+
+// The end of the input (Ctrl-D) at a wait of the rankings counts as ENTER there and at the waits
+// after it: both rankings are printed and traced, and the program ends normally.
+TEST_F(partie, fin_de_l_entree_aux_classements_compte_comme_enter) {
+  struct cas_fin {
+    const char* nom;
+    bool enter_d_abord;  // ENTER at the first wait, the end of input at the last one
+  };
+  for (const cas_fin c : {cas_fin{"premiere_attente", false}, {"derniere_attente", true}}) {
+    SCOPED_TRACE(c.nom);
+    lance(lab_une_piece, robots_seul, false, false);
+    const std::string fin_entree(1, static_cast<char>(terminal->modes().c_cc[VEOF]));
+    terminal->ecrire("1\n");
+    attend("   TAPEZ LA TOUCHE ENTER", 20s);
+    const std::string equipes =
+        " CLASSEMENT EQUIPES\r\n\r\n"
+        "  1e place :  Equipe no 1  a detruit  0 robots et possede  1 robots vivants\r\n"
+        "   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU";
+    if (c.enter_d_abord) {
+      terminal->ecrire("\n");
+      attend(equipes);
+      terminal->ecrire(fin_entree);
+    } else {
+      terminal->ecrire(fin_entree);
+      // Nothing was echoed: the prompt's line is ended by the program.
+      attend("\r\n" + dieses + "\r\n" + equipes);
+    }
+    attend("\r\n");
+    EXPECT_EQ(terminal->suite(), "");
+    termine();
+    EXPECT_EQ(terminal->modes().c_lflag & (ICANON | ECHO), tcflag_t{ICANON | ECHO});
+    const std::string trace = dossier.lit("trace.txt");
+    EXPECT_NE(trace.find(" CLASSEMENT ROBOTS\r\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" CLASSEMENT EQUIPES\r\n\r\n  1e place :  Equipe no 1"), std::string::npos)
+        << trace;
+    EXPECT_TRUE(trace.ends_with(bloc(fin_de_partie))) << trace;
+  }
+}
+
+// Answers read from a file: its end comes at the first key poll of the game, which ends the game
+// as leaving would; the rankings then count it as ENTER, and everything reaches the trace.
+TEST_F(partie, entree_d_un_fichier_la_partie_finit_a_sa_fin) {
+  dossier.ecrit("lab.txt", lab_une_piece);
+  dossier.ecrit("robots.txt", robots_seul);
+  dossier.ecrit("reponses.txt", "\n\no\n\nn\nn\no\no\no\no\no\no\no\n1\n");
+  const std::string reponses = dossier.fichier("reponses.txt");
+  terminal = std::make_unique<pty>(
+      [reponses] {
+        const int fd = ::open(reponses.c_str(), O_RDONLY);
+        if (fd < 0 || ::dup2(fd, STDIN_FILENO) < 0) return 126;
+        ::execl(TOLVEK_BINAIRE, TOLVEK_BINAIRE, static_cast<char*>(nullptr));
+        return 127;
+      },
+      dossier.chemin(), strings{"SDL_VIDEODRIVER=dummy"});
+  attend(" CLASSEMENT ROBOTS\r\n", 20s);
+  attend("   TAPEZ LA TOUCHE ENTER\r\n");
+  attend(" CLASSEMENT EQUIPES\r\n");
+  attend("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU\r\n");
+  termine();
+  const std::string trace = dossier.lit("trace.txt");
+  EXPECT_NE(trace.find(" CLASSEMENT EQUIPES\r\n\r\n  1e place :  Equipe no 1"), std::string::npos)
+      << trace;
+  EXPECT_TRUE(trace.ends_with(bloc(fin_de_partie))) << trace;
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(acces_donnees_robots, valeurs_hors_limites_refusees_sans_changement) {
       [&] {
         r.coordonnees(1, {2, 4});
       },
-      [&] { r.ajoute_energie(1, naturel_max); },
+      [&] { r.ajoute_energie(1, -1); },
   };
   for (std::size_t i = 0; i < refus.size(); ++i) {
     SCOPED_TRACE(i);
@@ -142,13 +142,30 @@ TEST(acces_donnees_robots, retire_energie_s_arrete_a_zero) {
   }
 }
 
-TEST(acces_donnees_robots, ajoute_energie_jusqu_a_la_borne_des_naturels) {
-  monde m = petit_monde();
-  m.jeu.robots.ajoute_energie(1, 20);
-  EXPECT_EQ(m.jeu.robots.energie(1), 120);
-  m.jeu.robots.energie(1, naturel_max - 20);
-  m.jeu.robots.ajoute_energie(1, 20);
-  EXPECT_EQ(m.jeu.robots.energie(1), naturel_max);
+// A pick-up never goes past the largest natural: it stops there, however much is added.
+TEST(acces_donnees_robots, ajoute_energie_sature_a_la_borne_des_naturels) {
+  struct cas_gain {
+    naturel energie;
+    naturel gain;
+    naturel apres;
+  };
+  const cas_gain cas[] = {
+      {100, 20, 120},
+      {naturel_max - 20, 20, naturel_max},
+      {naturel_max - 19, 20, naturel_max},
+      {naturel_max - 1, 20, naturel_max},
+      {naturel_max, 20, naturel_max},
+      {naturel_max, naturel_max, naturel_max},
+      {1, naturel_max, naturel_max},
+      {5, 0, 5},
+  };
+  for (const cas_gain& c : cas) {
+    SCOPED_TRACE(testing::Message() << c.energie << " + " << c.gain);
+    monde m = petit_monde();
+    m.jeu.robots.energie(1, c.energie);
+    m.jeu.robots.ajoute_energie(1, c.gain);
+    EXPECT_EQ(m.jeu.robots.energie(1), c.apres);
+  }
 }
 
 // Shot down while it picks up a generator in the same turn: the destruction is recorded, so the

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
 #include <thread>
 #include <vector>
 
@@ -87,12 +89,36 @@ TEST(acces_scores, valeurs_hors_limites_sans_changement) {
   EXPECT_EQ(lit_bilan(m), (bilan{{0, 0, 0, 0}, {2, 1, 1}, {0, 0, 0, 0}, {0, 0, 0}}));
 }
 
-TEST(acces_scores, une_equipe_ne_descend_pas_sous_zero) {
+// The shooter and the destroyed robot's own thread both report a destruction: the first report
+// is the record, a later one changes nothing, so a team never loses a robot twice.
+TEST(acces_scores, une_destruction_n_est_enregistree_qu_une_fois) {
   monde m = quatre_robots();
-  m.jeu.scores.nouveau_robot_detruis(4, 3);
-  EXPECT_THROW(m.jeu.scores.nouveau_robot_detruis(4, 5), erreur_intervalle);
-  EXPECT_EQ(m.jeu.scores.nombre_robots(3), 0);
-  EXPECT_EQ(m.jeu.scores.duree_existence(4), 3);
+  EXPECT_TRUE(m.jeu.scores.nouveau_robot_detruis(4, 3));
+  EXPECT_FALSE(m.jeu.scores.nouveau_robot_detruis(4, 5));
+  EXPECT_TRUE(m.jeu.scores.nouveau_robot_detruis(1, 6));
+  EXPECT_FALSE(m.jeu.scores.nouveau_robot_detruis(1, 2));
+  EXPECT_EQ(lit_bilan(m), (bilan{{6, 0, 0, 3}, {1, 1, 0}, {0, 0, 0, 0}, {0, 0, 0}}));
+}
+
+TEST(acces_scores, rapports_simultanes_d_une_destruction_un_seul_enregistre) {
+  constexpr int rapporteurs = 8;
+  for (int repetition = 0; repetition < 50; ++repetition) {
+    monde m = quatre_robots();
+    std::atomic<int> enregistres{0};
+    std::latch depart(rapporteurs);
+    {
+      std::vector<std::jthread> threads;
+      for (int k = 1; k <= rapporteurs; ++k)
+        threads.emplace_back([&, k] {
+          depart.arrive_and_wait();
+          if (m.jeu.scores.nouveau_robot_detruis(2, k)) ++enregistres;
+        });
+    }
+    ASSERT_EQ(enregistres.load(), 1);
+    EXPECT_EQ(m.jeu.scores.nombre_robots(1), 1);
+    EXPECT_GE(m.jeu.scores.duree_existence(2), 1);
+    EXPECT_LE(m.jeu.scores.duree_existence(2), rapporteurs);
+  }
 }
 
 TEST(acces_scores, libere_sans_reserve_laisse_la_reservation_libre) {

@@ -658,12 +658,16 @@ TEST(methodes_prend_generateur, consomme_le_generateur_et_garde_la_case) {
   }
 }
 
-TEST(methodes_prend_generateur, jusqu_a_la_borne_des_naturels) {
-  monde m({"####", "#1 #", "####"}, {robot(1, est, 3, 1, naturel_max - 20)});
-  m.regles().prend_generateur(1);
-  EXPECT_EQ(m.robot(1).energie, naturel_max);
-  EXPECT_THROW(m.regles().prend_generateur(1), erreur_intervalle);
-  EXPECT_EQ(m.robot(1).energie, naturel_max);
+// Past the largest natural the energy stays at it: the pick-up still consumes the generator.
+TEST(methodes_prend_generateur, sature_a_la_borne_des_naturels) {
+  for (naturel depart : {naturel_max - 20, naturel_max - 5, naturel_max}) {
+    SCOPED_TRACE(depart);
+    monde m({"####", "#1 #", "####"}, {robot(1, est, 3, 1, depart)});
+    m.poser(2, 2, t_objet_statique::generateur);
+    m.regles().prend_generateur(1);
+    EXPECT_EQ(m.robot(1).energie, naturel_max);
+    EXPECT_EQ(m.case_en(2, 2), avec_robot(libre, 1));
+  }
 }
 
 TEST(methodes_valeur, lit_le_compteur_de_tours) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -276,19 +277,69 @@ INSTANTIATE_TEST_SUITE_P(
         cas_filtre{"tout_eteint", {genres_message.begin(), genres_message.end()}, true, {}, {}}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// A robot that starts at 0 was never shot: its own thread records its destruction, so its team
+// loses it and its lifetime is the turn it died in, with nobody credited.
+TEST(t_tache_robot, detruit_sans_tir_quitte_son_equipe) {
+  essai::capture_cout capture;
+  partie_robots p({"######", "#1  2#", "######"},
+                  {{.equipe = 1, .energie = 0}, {.equipe = 2, .direction = t_direction::nord}});
+  p.demarre(2);
+  p.joue_tours(1);
+  p.tours.attendre_en_attente(2);  // both have played turn 1
+  EXPECT_EQ(p.jeu.scores.nombre_robots(1), 0);
+  EXPECT_EQ(p.jeu.scores.nombre_robots(2), 1);
+  EXPECT_EQ(p.jeu.scores.duree_existence(1), 1);
+  EXPECT_EQ(p.jeu.scores.score_robot(2), 0);
+  EXPECT_EQ(p.jeu.scores.score_equipe(2), 0);
+  p.monde.compteur.incremente();
+  p.joue_tours(2);
+  p.arrete();
+  EXPECT_EQ(p.jeu.scores.nombre_robots(1), 0);
+  EXPECT_EQ(p.jeu.scores.duree_existence(1), 1);
+  const std::vector<std::string> sortie = lignes(capture.texte());
+  EXPECT_EQ(std::count(sortie.begin(), sortie.end(), "\"R1      \" R1E1 en (2,2) est mort"), 1)
+      << capture.texte();
+}
+
+// The shooter and the victim's own thread both report the destruction, in whatever order the
+// threads run: the team loses one robot and the shooter is credited once.
+TEST(t_tache_robot, une_victime_abattue_n_est_comptee_qu_une_fois) {
+  for (int repetition = 0; repetition < 20; ++repetition) {
+    SCOPED_TRACE(repetition);
+    essai::capture_cout capture;
+    partie_robots p({"#####", "#1 2#", "#####"},
+                    {{.equipe = 1, .force = 10, .direction = t_direction::est},
+                     {.equipe = 2, .energie = 10, .direction = t_direction::nord}});
+    p.demarre(2);
+    p.joue_tours(2);
+    p.tours.attendre_en_attente(2);
+    EXPECT_EQ(p.jeu.scores.nombre_robots(2), 0);
+    EXPECT_EQ(p.jeu.scores.nombre_robots(1), 1);
+    EXPECT_EQ(p.jeu.scores.duree_existence(2), 1);
+    EXPECT_EQ(p.jeu.scores.score_robot(1), 1);
+    EXPECT_EQ(p.jeu.scores.score_equipe(1), 1);
+    p.arrete();
+  }
+}
+
 TEST(t_tache_robot, un_echec_affiche_exception_robot_et_retire_le_robot_des_tours) {
   essai::capture_cout capture;
-  // Robot 1 stands on a generator with almost all the energy there is: picking it up fails.
+  // The trace is a device that takes no byte: robot 1's pick-up line reaches the console, its
+  // trace copy fails. Robot 2 prints nothing, so it never writes to the trace.
   partie_robots p({"#####", "#1 2#", "#####"},
-                  {{.energie = naturel_max - 5, .direction = t_direction::est},
-                   {.direction = t_direction::est}});
+                  {{.direction = t_direction::est}, {.direction = t_direction::est}}, true);
+  p_afficher::close(p.jeu.fichier_tracage);
+  p_afficher::create(p.jeu.fichier_tracage, "/dev/full");
   p.monde.poser(2, 2, t_objet_statique::generateur);
-  p.jeu.filtres.active_message(t_message_robot::tourne_gauche, false);
-  p.jeu.filtres.active_message(t_message_robot::tourne_droite, false);
+  for (const t_message_robot genre : genres_message)
+    p.jeu.filtres.active_message(genre, genre == t_message_robot::prend_generateur);
   p.demarre(2);
   p.joue_tours(1);
   p.robots[0]->attendre_fin();
-  EXPECT_EQ(lignes(capture.texte()), (std::vector<std::string>{"Exception : robot"}));
+  EXPECT_EQ(lignes(capture.texte()),
+            (std::vector<std::string>{"\"R1      \" R1E1 en (2,2) a pris un generateur",
+                                      "Exception : robot"}));
+  EXPECT_TRUE(p.jeu.fichier_tracage.a_echoue());
   // Later turns need robot 2 only; robot 1's entries are closed.
   p.joue_tours(2);
   EXPECT_EQ(p.tours.nombre_reponses(2), 3u);

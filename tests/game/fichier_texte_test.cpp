@@ -125,6 +125,51 @@ TEST_F(fichier_texte_test, ecrire_sur_un_peripherique_plein_echoue) {
   EXPECT_THROW(flush(f), erreur_fichier);
 }
 
+// After one failed write the file has a gap: every later write, flush and close fails at once
+// (close still releases the handle), and the failure stays visible to whoever ends the game.
+TEST_F(fichier_texte_test, apres_un_echec_tout_echoue_et_l_echec_reste_visible) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "pas de /dev/full";
+  struct cas_echec {
+    const char* nom;
+    bool par_la_liberation;  // the writer leaves the flush to liberer_affichage
+  };
+  for (const cas_echec c : {cas_echec{"flush_du_redacteur", false}, {"liberation", true}}) {
+    SCOPED_TRACE(c.nom);
+    fichier_texte f;
+    open_append(f, nom_fichier("/dev/full"));
+    EXPECT_FALSE(f.a_echoue());
+    if (c.par_la_liberation) {
+      {
+        zone_reservee zone;
+        put_line_dans_zone_reserv(f, "perdu");
+      }
+    } else {
+      zone_reservee zone;
+      put_line_dans_zone_reserv(f, "perdu");
+      EXPECT_THROW(flush(f), erreur_fichier);
+    }
+    EXPECT_TRUE(f.a_echoue());
+    EXPECT_THROW(put_dans_zone_reserv(f, 'x'), erreur_fichier);
+    EXPECT_THROW(put_line_dans_zone_reserv(f, "x"), erreur_fichier);
+    EXPECT_THROW(flush(f), erreur_fichier);
+    EXPECT_THROW(close(f), erreur_fichier);
+    EXPECT_FALSE(f.est_ouvert());
+    EXPECT_TRUE(f.a_echoue());
+  }
+}
+
+TEST_F(fichier_texte_test, un_fichier_rouvert_ou_recree_repart_sans_echec) {
+  fichier_texte f;
+  EXPECT_THROW(open_append(f, nom_fichier(chemin("absent.txt"))), erreur_fichier);
+  EXPECT_TRUE(f.a_echoue());
+  create(f, chemin("t.txt"));
+  EXPECT_FALSE(f.a_echoue());
+  put_line_dans_zone_reserv(f, "ligne");
+  close(f);
+  EXPECT_FALSE(f.a_echoue());
+  EXPECT_EQ(contenu(chemin("t.txt")), "ligne\r\n");
+}
+
 TEST_F(fichier_texte_test, sorties_typees_dans_le_fichier) {
   fichier_texte f;
   create(f, chemin("t.txt"));

@@ -310,7 +310,8 @@ TEST(menu_debug_caracteristiques, fin_de_l_entree_remonte_a_l_appelant) {
     } catch (const console::fin_entree&) {
       p_afficher::put_line("fin_entree");
     }
-    // The input is over, so the statistics thread fails at its first wait for ENTER and ends.
+    // The input is over: the rankings count it as ENTER at every wait and run to their end.
+    stats.demarrer(true);
     stats.demarrer(true);
   });
   ASSERT_TRUE(p->attendre(menu)) << p->ecran();

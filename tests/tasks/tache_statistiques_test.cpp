@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -253,12 +254,15 @@ TEST(tache_statistiques, vingt_robots_pause_apres_le_vingtieme_puis_sous_une_lig
   attend_sortie_normale(p);
 }
 
-// The end of the input during a wait for ENTER ends the task: the console is free again for its
-// failure line and for others, and the user interface's last call meets an ended task.
-TEST(tache_statistiques, fin_entree_pendant_une_attente_libere_la_console) {
+// A trace that takes no byte: both rankings are on the console whole, the copy into the trace
+// fails, and the task ends there with its failure line, without the last wait.
+TEST(tache_statistiques, echec_de_la_trace_apres_les_classements_a_la_console) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "pas de /dev/full";
   pty p([] {
     terminal_exact();
-    partie j(false);
+    partie j(true);
+    j.combats();
+    p_afficher::create(j.jeu.fichier_tracage, "/dev/full");
     tache_statistiques stats(j.jeu, durees{.statistiques = 1h});
     stats.lancer();
     stats.demarrer(false);
@@ -270,15 +274,69 @@ TEST(tache_statistiques, fin_entree_pendant_une_attente_libere_la_console) {
       p_afficher::put_line("tache terminee");
     }
     stats.attendre_fin();
-    return 0;
+    return j.jeu.fichier_tracage.a_echoue() ? 0 : 1;
   });
-  ASSERT_TRUE(p.attendre("\n   TAPEZ LA TOUCHE ENTER")) << p.ecran();
-  p.ecrire(std::string(1, static_cast<char>(p.modes().c_cc[VEOF])));
+  ASSERT_TRUE(p.attendre(lignes_robots + "\n   TAPEZ LA TOUCHE ENTER")) << p.ecran();
+  p.ecrire("\n");
   attend_sortie_normale(p);
-  EXPECT_TRUE(
-      p.ecran().ends_with("   TAPEZ LA TOUCHE ENTERException : statistiques\n"
-                          "tache terminee\n"))
-      << p.ecran();
+  const std::string console_sans_la_derniere_attente =
+      classements_console.substr(0, classements_console.rfind("   TAPEZ"));
+  EXPECT_EQ(p.ecran(),
+            console_sans_la_derniere_attente + "Exception : statistiques\ntache terminee\n");
+}
+
+// The end of the input at a wait for ENTER counts as ENTER: this wait and every later one end at
+// once (their prompt's line ended, since nothing was echoed), both rankings reach the console and
+// the trace, and the user interface's last call is taken.
+TEST(tache_statistiques, fin_entree_pendant_une_attente_compte_comme_enter) {
+  struct cas_fin {
+    const char* nom;
+    int enter_avant;  // ENTERs typed before the end of input
+    std::string ecran;
+  };
+  const std::string robots = diese + "\n CLASSEMENT ROBOTS\n\n" + lignes_robots;
+  const std::string equipes = diese + "\n CLASSEMENT EQUIPES\n\n" + lignes_equipes;
+  const cas_fin cas[] = {
+      {"premiere_attente", 0,
+       robots + "\n   TAPEZ LA TOUCHE ENTER\n" + equipes +
+           "   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU\n"},
+      {"derniere_attente", 1,
+       robots + "\n   TAPEZ LA TOUCHE ENTER" + equipes +
+           "   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU\n"},
+  };
+  for (const cas_fin& c : cas) {
+    SCOPED_TRACE(c.nom);
+    const std::string chemin = dossier_temporaire() + "/trace.txt";
+    pty p([chemin] {
+      terminal_exact();
+      partie j(true);
+      j.combats();
+      p_afficher::create(j.jeu.fichier_tracage, chemin);
+      tache_statistiques stats(j.jeu, durees{.statistiques = 1h});
+      stats.lancer();
+      stats.demarrer(false);
+      stats.demarrer(true);
+      try {
+        stats.demarrer(true);
+        p_afficher::put_line("demarrer accepte");
+      } catch (const sync::tache_terminee&) {
+        p_afficher::put_line("tache terminee");
+      }
+      stats.attendre_fin();
+      p_afficher::close(j.jeu.fichier_tracage);
+      return 0;
+    });
+    const std::string fin_entree(1, static_cast<char>(p.modes().c_cc[VEOF]));
+    ASSERT_TRUE(p.attendre("\n   TAPEZ LA TOUCHE ENTER")) << p.ecran();
+    if (c.enter_avant == 1) {
+      p.ecrire("\n");
+      ASSERT_TRUE(p.attendre("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU")) << p.ecran();
+    }
+    p.ecrire(fin_entree);
+    attend_sortie_normale(p);
+    EXPECT_EQ(p.ecran(), c.ecran + "demarrer accepte\n");
+    EXPECT_EQ(contenu(chemin), crlf(robots + "\n\n" + equipes));
+  }
 }
 
 }  // namespace

@@ -308,11 +308,12 @@ INSTANTIATE_TEST_SUITE_P(superviseur, entete_de_tour, ::testing::Bool(), [](cons
 
 TEST(tache_superviseur, un_robot_en_echec_ne_bloque_pas_la_partie) {
   essai::capture_cout capture;
-  // Robot 1 stands on a generator with almost all the energy there is: its pick-up fails.
+  // Robot 1 starts destroyed, and its record holds a team the score store does not know: its
+  // thread fails in turn 1, when it records its destruction.
   auto m = std::make_unique<essai::monde>(
       plan{"######", "#1  2#", "######"},
-      std::vector<fiche_robot>{{.energie = naturel_max - 5}, {.direction = t_direction::ouest}});
-  m->poser(2, 2, t_objet_statique::generateur);
+      std::vector<fiche_robot>{{.energie = 0}, {.direction = t_direction::ouest}});
+  m->donnees_robots[1].equipe = 99;
   partie p(std::move(m), rapide);
   p.lance();
   affichage_essai affichage(p);
