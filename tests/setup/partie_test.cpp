@@ -55,7 +55,7 @@ TEST_P(partie_sans_assez_de_threads, renvoie_ceux_qui_attendent_et_signale_le_ma
     if (c.fin_programme) return 20;
     essai::place_pour_threads_ici(static_cast<std::size_t>(place));
     try {
-      partie(*c.dims, *c.labyrinthe, *c.robots, c.nombre_robots_initial, options_partie{});
+      (void)partie(*c.dims, *c.labyrinthe, *c.robots, c.nombre_robots_initial, options_partie{});
     } catch (const std::bad_alloc&) {
       return manque_signale;
     }

@@ -130,8 +130,9 @@ TEST(menu_principal, choix_avant_la_partie) {
     const strings vus = appels(terminal->ecran());
     ASSERT_FALSE(vus.empty());
     EXPECT_EQ(vus.back(), c.rendu);
-    if (!c.texte.empty())
+    if (!c.texte.empty()) {
       EXPECT_NE(terminal->ecran().find(c.texte), std::string::npos) << terminal->ecran();
+    }
     EXPECT_EQ(vus.size(), 1u) << terminal->ecran();
     EXPECT_EQ(dossier.lit("trace.txt"), "");
   }
