@@ -94,6 +94,8 @@ void menu_debug_caracteristiques(moteur& jeu, tache_statistiques& statistiques,
       erreur_saisie(" Erreur :  Ne saisissez qu'un chiffre");
     }
   }
+  // Back to the game: a key typed from here on waits unechoed for the key poll.
+  console::passe_en_mode_touche();
   active_affichage(statistiques, etat_statistiques);
 }
 
