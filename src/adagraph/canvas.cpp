@@ -94,6 +94,8 @@ void canvas::release() {
   surface_ = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  if (closed_window_ != nullptr) SDL_DestroyWindow(closed_window_);
+  closed_window_ = nullptr;
   // The kit is the program's only SDL user: a full quit also frees the hints, the D-Bus
   // connection and this thread's error text, which SDL keeps beyond its subsystems (off-screen
   // too, where SDL_SaveBMP sets an error text).
@@ -230,7 +232,11 @@ void canvas::handle(const SDL_Event& event) {
 }
 
 void canvas::close_window() {
-  SDL_DestroyWindow(window_);
+  // Hidden only: another thread may be in wake() right now, and SDL's wake-up goes to this
+  // window as a message that the X server may take after a destruction, as an error (fatal with
+  // Xlib's default handler). It is destroyed with the canvas, when nothing wakes through it.
+  SDL_HideWindow(window_);
+  closed_window_ = window_;
   window_ = nullptr;
   dirty_ = false;
 }

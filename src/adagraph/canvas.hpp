@@ -71,7 +71,8 @@ class canvas {
   bool driver_can_wake_ = false;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Window* window_ = nullptr;
+  SDL_Window* window_ = nullptr;         // the window shown, until the window manager closes it
+  SDL_Window* closed_window_ = nullptr;  // then kept hidden until the end (close_window)
   std::string title_;
   bool dirty_ = false;
   std::chrono::steady_clock::time_point last_paint_{};
