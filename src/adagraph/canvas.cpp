@@ -1,9 +1,15 @@
 #include "adagraph/canvas.hpp"
 
 #include <SDL2_gfxPrimitives.h>
+#include <SDL_syswm.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "adagraph/kit_error.hpp"
@@ -18,6 +24,8 @@ constexpr int frame_width = 10;
 constexpr int frame_height = 40;
 
 std::atomic<Uint32> wake_event{0};
+// While a window waits on its X connection: the descriptor that wake() writes to.
+std::atomic<int> wake_fd{-1};
 
 bool non_empty(const char* text) { return text != nullptr && *text != '\0'; }
 
@@ -75,6 +83,7 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
       window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                  width * factor, height * factor, SDL_WINDOW_RESIZABLE);
       if (window_ == nullptr) fail("ouverture de la fenetre");
+      if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) wait_on_x11_connection();
       paint();
     }
   } catch (...) {
@@ -94,11 +103,30 @@ void canvas::release() {
   surface_ = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   window_ = nullptr;
+  if (closed_window_ != nullptr) SDL_DestroyWindow(closed_window_);
+  closed_window_ = nullptr;
   // The kit is the program's only SDL user: a full quit also frees the hints, the D-Bus
   // connection and this thread's error text, which SDL keeps beyond its subsystems (off-screen
   // too, where SDL_SaveBMP sets an error text).
   SDL_Quit();
   video_ = false;
+  // Nobody wakes the kit's thread any more: its descriptor can go.
+  if (wake_fd.load() >= 0) ::close(wake_fd.exchange(-1));
+  x11_fd_ = -1;
+}
+
+void canvas::wait_on_x11_connection() {
+  // SDL's own wait is woken from another thread by a message sent to the window over a second
+  // connection; the server may take that message after the window is destroyed, as an X error
+  // (fatal with Xlib's default handler). Waiting on the X connection and on a descriptor of our
+  // own sends nothing to the server.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (fd < 0) return;  // SDL's wait then
+  x11_fd_ = ConnectionNumber(info.info.x11.display);
+  wake_fd = fd;
 }
 
 void canvas::execute(const command& c) {
@@ -194,9 +222,27 @@ window_state canvas::state() const {
 }
 
 void canvas::wait_events(int timeout_ms) {
-  SDL_Event event;
-  const int got = timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
-  if (got == 1) handle(event);
+  if (x11_fd_ < 0) {
+    SDL_Event event;
+    const int got =
+        timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
+    if (got == 1) handle(event);
+    poll_events();
+    return;
+  }
+  poll_events();
+  // Handling may have made Xlib read events off the connection; the pump takes them all (and
+  // sends what is buffered), so that the descriptor tells of anything that comes after.
+  SDL_PumpEvents();
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE) {
+    pollfd attente[] = {{x11_fd_, POLLIN, 0}, {wake_fd.load(), POLLIN, 0}};
+    if (::poll(attente, 2, timeout_ms) > 0 && (attente[1].revents & POLLIN) != 0) {
+      std::uint64_t reveils;
+      if (::read(attente[1].fd, &reveils, sizeof reveils) < 0) {
+        // EAGAIN only: the count was taken already.
+      }
+    }
+  }
   poll_events();
 }
 
@@ -207,6 +253,14 @@ void canvas::poll_events() {
 }
 
 void canvas::wake() {
+  const int fd = wake_fd.load();
+  if (fd >= 0) {
+    const std::uint64_t un = 1;
+    if (::write(fd, &un, sizeof un) < 0) {
+      // EAGAIN only, with the counter full: the kit's thread is woken already.
+    }
+    return;
+  }
   SDL_Event event{};
   event.type = wake_event.load();
   SDL_PushEvent(&event);
@@ -230,7 +284,11 @@ void canvas::handle(const SDL_Event& event) {
 }
 
 void canvas::close_window() {
-  SDL_DestroyWindow(window_);
+  // Hidden only: where the kit's thread waits in SDL's own wait on X11 (see
+  // wait_on_x11_connection), another thread may be sending SDL's wake-up message to this window
+  // right now. It is destroyed with the canvas, when nothing wakes through it.
+  SDL_HideWindow(window_);
+  closed_window_ = window_;
   window_ = nullptr;
   dirty_ = false;
 }

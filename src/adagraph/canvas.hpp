@@ -41,8 +41,9 @@ class canvas {
   window_state state() const;
 
   bool has_window() const { return window_ != nullptr; }
-  // Whether wait_events sleeps in the video driver until an event or wake() arrives; with other
-  // drivers (dummy, offscreen) the window's events are only pumped between batches.
+  // Whether wait_events sleeps until a window event or wake() arrives (X11: on the X connection
+  // and a descriptor of the kit's own; Wayland: in SDL's wait); with other drivers (dummy,
+  // offscreen) the window's events are only pumped between batches.
   bool events_can_wake() const { return window_ != nullptr && driver_can_wake_; }
   // Waits at most timeout_ms (-1: no limit) for an event, then handles every pending event.
   void wait_events(int timeout_ms);
@@ -61,6 +62,7 @@ class canvas {
   rgb read(int x, int y) const;  // the renderer flushed
   void handle(const SDL_Event& event);
   void close_window();
+  void wait_on_x11_connection();
   int factor_for(int area_width, int area_height) const;
 
   static constexpr std::chrono::milliseconds paint_interval{16};
@@ -69,9 +71,11 @@ class canvas {
   const int height_;
   bool video_ = false;  // SDL video subsystem started by this canvas
   bool driver_can_wake_ = false;
+  int x11_fd_ = -1;  // the X connection that wait_events waits on, when it can (X11 only)
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Window* window_ = nullptr;
+  SDL_Window* window_ = nullptr;         // the window shown, until the window manager closes it
+  SDL_Window* closed_window_ = nullptr;  // then kept hidden until the end (close_window)
   std::string title_;
   bool dirty_ = false;
   std::chrono::steady_clock::time_point last_paint_{};

@@ -56,7 +56,7 @@ void installe_une_fois() {
 
 // Non-canonical, no echo, reads return at once with what is there. Signals keep working so that
 // ^C still ends the program through the handler.
-void passe_en_mode_touche() {
+void mode_touche_sans_verrou() {
   if (!mode_initial_sauve.load() || mode_touche.load()) return;
   termios t = mode_initial;
   t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -223,7 +223,7 @@ bool lit_immediat(char& touche) {
   std::cout.flush();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_touche();
+  mode_touche_sans_verrou();
   const int c = e.regarde(false);
   if (c == aucun) {
     if (e.fini()) throw fin_entree();
@@ -232,6 +232,14 @@ bool lit_immediat(char& touche) {
   e.avance();
   touche = static_cast<char>(c);
   return true;
+}
+
+void passe_en_mode_touche() {
+  installe();
+  tampon_entree& e = entree();
+  // Under the buffer's lock, so that it never falls inside another thread's line read.
+  sync::verrou v(e.m);
+  mode_touche_sans_verrou();
 }
 
 }  // namespace tolvek::console

@@ -49,5 +49,9 @@ std::int64_t lit_entier();
 // One key if one is waiting, without echo and without waiting for ENTER. Returns false when no
 // key is waiting; raises fin_entree once the input has ended and nothing is left to read.
 bool lit_immediat(char& touche);
+// Puts the terminal in key mode at once, as lit_immediat does: from here on keys are neither
+// echoed nor held for a line, and wait to be read. The next line read leaves the mode again.
+// Harmless when input is not a terminal.
+void passe_en_mode_touche();
 
 }  // namespace tolvek::console

@@ -5,6 +5,7 @@
 
 #include "game/console.hpp"
 #include "game/p_afficher.hpp"
+#include "sync/entree.hpp"
 
 namespace tolvek {
 namespace {
@@ -53,11 +54,20 @@ bool un_robot_vivant(moteur& jeu) {
 
 const std::string tirets_menu(57, '-');
 
+// The statistics thread may have ended on a failure: the menu then goes on without its summary,
+// as the main menu does.
+void active_affichage(tache_statistiques& statistiques, bool etat) {
+  try {
+    statistiques.active_affichage(etat);
+  } catch (const sync::tache_terminee&) {
+  }
+}
+
 }  // namespace
 
 void menu_debug_caracteristiques(moteur& jeu, tache_statistiques& statistiques,
                                  bool etat_statistiques) {
-  statistiques.active_affichage(false);
+  active_affichage(statistiques, false);
   for (;;) {
     pa::put_line(tirets_menu);
     pa::put_line("                 MENU DEBUG CARACTERISTIQUES");
@@ -84,7 +94,9 @@ void menu_debug_caracteristiques(moteur& jeu, tache_statistiques& statistiques,
       erreur_saisie(" Erreur :  Ne saisissez qu'un chiffre");
     }
   }
-  statistiques.active_affichage(etat_statistiques);
+  // Back to the game: a key typed from here on waits unechoed for the key poll.
+  console::passe_en_mode_touche();
+  active_affichage(statistiques, etat_statistiques);
 }
 
 std::int32_t choisis_robot(moteur& jeu, bool tous_robots) {

@@ -12,7 +12,8 @@
 namespace tolvek {
 
 // Switches the statistics display off while it is open and back to etat_statistiques when the
-// user leaves it.
+// user leaves it; a statistics thread that has ended is left out and the menu works as usual.
+// On leaving, the terminal is put in key mode before the statistics thread is called.
 void menu_debug_caracteristiques(moteur& jeu, tache_statistiques& statistiques,
                                  bool etat_statistiques);
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/console.hpp"
 #include "game/jeu.hpp"
 #include "game/p_afficher.hpp"
 #include "tasks/lecture_choix.hpp"
@@ -68,6 +69,7 @@ void affiche_aide_touches() {
 bool menu_principal(moteur& jeu, taches_pilotees& taches, etat_interface& etat) {
   bool modif_options_jeu = false;
   bool fin_partie = false;
+  bool demarrer = false;
   if (etat.jeu_demarre) {
     taches.pause(true);
     taches.active_affichage(false);
@@ -77,7 +79,7 @@ bool menu_principal(moteur& jeu, taches_pilotees& taches, etat_interface& etat) 
     quitter_menu = true;
     switch (lit_choix(invite_choix)) {
       case '1':
-        if (!etat.jeu_demarre) demarre_partie(jeu, taches, etat);
+        demarrer = !etat.jeu_demarre;
         break;
       case '2':
         fin_partie = confirme_quitter();
@@ -108,6 +110,10 @@ bool menu_principal(moteur& jeu, taches_pilotees& taches, etat_interface& etat) 
         break;
     }
   }
+  // The game runs from here on, and the supervisor calls below may each take a whole turn: a key
+  // typed meanwhile must wait unechoed for the key poll, as during the game.
+  if (!fin_partie && (demarrer || etat.jeu_demarre)) console::passe_en_mode_touche();
+  if (demarrer) demarre_partie(jeu, taches, etat);
   if (etat.jeu_demarre) {
     if (jeu.active_tracage && modif_options_jeu) affiche_options(jeu, etat.etat_statistiques);
     taches.change_duree_tour(tab_vitesses(etat.indice_vitesse));

@@ -55,8 +55,8 @@ void taches_pilotees::active_affichage(bool etat) {
 }
 
 void taches_pilotees::menu_debug_caracteristiques(bool etat_statistiques) {
-  // The menu itself calls the statistics thread; if that is gone the menu is cut short.
-  sans_tache_terminee([&] { appel_menu_debug_caracteristiques(etat_statistiques); });
+  // The menu leaves out its own calls to a statistics thread that is gone.
+  appel_menu_debug_caracteristiques(etat_statistiques);
 }
 
 }  // namespace tolvek

@@ -57,9 +57,16 @@ class serveur_x {
   std::string ecran_;
 };
 
+// Xlib's error handler is the process's: it sees the errors of the kit's own connections to the
+// server too, which is the point, since any of them would end a program that keeps Xlib's
+// default handler. Each error is noted with the request that caused it.
 int erreurs_x = 0;
-int compte_erreur(Display*, XErrorEvent*) {
+std::string detail_erreurs_x;
+int compte_erreur(Display*, XErrorEvent* e) {
   ++erreurs_x;
+  detail_erreurs_x += "erreur " + std::to_string(e->error_code) + ", requete " +
+                      std::to_string(e->request_code) + "." + std::to_string(e->minor_code) +
+                      ", ressource " + std::to_string(e->resourceid) + "\n";
   return 0;
 }
 
@@ -67,6 +74,8 @@ int compte_erreur(Display*, XErrorEvent*) {
 class client_x {
  public:
   explicit client_x(const std::string& ecran) : d_(XOpenDisplay(ecran.c_str())) {
+    erreurs_x = 0;
+    detail_erreurs_x.clear();
     XSetErrorHandler(compte_erreur);
   }
   ~client_x() {
@@ -194,7 +203,7 @@ TEST(fenetre_x11, shows_the_picture_enlarged_follows_a_resize_and_outlives_its_c
   EXPECT_EQ(graphique.pixel(64, 64), (rgb{0, 128, 0}));
   graphique.destroy_graph_window();
   EXPECT_FALSE(graphique.is_open());
-  EXPECT_EQ(erreurs_x, 0);
+  EXPECT_EQ(erreurs_x, 0) << detail_erreurs_x;
 }
 
 }  // namespace

@@ -320,6 +320,31 @@ TEST(menu_debug_caracteristiques, fin_de_l_entree_remonte_a_l_appelant) {
   attend_sortie_normale(*p);
 }
 
+// A statistics thread that has ended no longer takes calls; the menu works without it and
+// returns normally to the user interface.
+TEST(menu_debug_caracteristiques, fonctionne_sans_la_tache_statistiques) {
+  auto p = enfant([](moteur& jeu) {
+    tache_statistiques stats(jeu, durees{.statistiques = 1h});
+    stats.lancer();
+    stats.demarrer(true);
+    stats.demarrer(true);
+    stats.attendre_fin();
+    menu_debug_caracteristiques(jeu, stats, true);
+    p_afficher::put_line("menu quitte");
+  });
+  ASSERT_TRUE(p->attendre(menu)) << p->ecran();
+  p->ecrire("1\n");
+  ASSERT_TRUE(p->attendre(votre_choix)) << p->ecran();
+  p->ecrire("2\n");
+  ASSERT_TRUE(p->attendre("   TAPEZ SUR LA TOUCHE ENTER")) << p->ecran();
+  p->ecrire("\n");
+  ASSERT_TRUE(p->attendre(menu)) << p->ecran();
+  p->ecrire("3\n");
+  attend_sortie_normale(*p);
+  EXPECT_EQ(p->ecran(), menu + selection + liste_tous + votre_choix + donnees_robot_2 +
+                            "   TAPEZ SUR LA TOUCHE ENTER" + menu + "menu quitte\n");
+}
+
 // While the menu is open no summary comes even though periods pass; on leaving, the display goes
 // back to the state the user interface had.
 class menu_debug_etat_statistiques : public testing::TestWithParam<bool> {};

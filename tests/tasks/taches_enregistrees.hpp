@@ -56,8 +56,10 @@ class taches_enregistrees : public taches_pilotees {
   void appel_active_affichage(bool etat) override {
     statistiques("active_affichage " + oui_non(etat));
   }
+  // The menu runs on the user interface's thread and leaves out the calls to a statistics
+  // thread that is gone, so it is recorded in either case.
   void appel_menu_debug_caracteristiques(bool etat_statistiques) override {
-    statistiques("menu_debug " + oui_non(etat_statistiques));
+    note("menu_debug " + oui_non(etat_statistiques));
   }
 
   const std::int32_t robots_;
