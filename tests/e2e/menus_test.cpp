@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -157,6 +158,7 @@ TEST_F(menus, le_menu_debug_survit_a_la_tache_statistiques) {
   attend(aide_debug_fin);
   struct stat trace {};
   ASSERT_EQ(::stat(dossier.fichier("trace.txt").c_str(), &trace), 0);
+  const std::string trace_avant_la_limite = dossier.lit("trace.txt");
   ASSERT_NO_FATAL_FAILURE(
       limite_taille_fichiers(terminal->pid(), static_cast<rlim_t>(trace.st_size)));
 
@@ -176,12 +178,21 @@ TEST_F(menus, le_menu_debug_survit_a_la_tache_statistiques) {
 
   ASSERT_NO_FATAL_FAILURE(limite_taille_fichiers(terminal->pid(), RLIM_INFINITY));
   quitte(false);
-  // The summary is missing from the trace: the exit status is not this test's concern.
-  std::string echecs;
-  for (std::size_t p = 0; (p = terminal->ecran().find("Exception : ", p)) != std::string::npos; ++p)
-    echecs += terminal->ecran().substr(p, terminal->ecran().find('\r', p) - p) + "\n";
-  EXPECT_EQ(echecs, "Exception : statistiques\n") << terminal->ecran();
-  EXPECT_TRUE(dossier.lit("trace.txt").ends_with(fin_de_partie)) << dossier.lit("trace.txt");
+  // A failed trace write stays failed: the threads that write to the trace after the statistics
+  // thread (the supervisor's last turn header, the user interface's end block) fail in turn, in
+  // an order of their own, and the trace keeps what it held when the limit was set.
+  std::vector<std::string> echecs;
+  const std::string& ecran = terminal->ecran();
+  for (std::size_t p = 0; (p = ecran.find("Exception : ", p)) != std::string::npos; ++p)
+    echecs.push_back(ecran.substr(p, ecran.find('\r', p) - p));
+  ASSERT_FALSE(echecs.empty()) << ecran;
+  EXPECT_EQ(echecs.front(), "Exception : statistiques") << ecran;
+  std::sort(echecs.begin() + 1, echecs.end());
+  EXPECT_EQ(echecs, (std::vector<std::string>{"Exception : statistiques", "Exception : superviseur",
+                                              "Exception : utilisateur"}))
+      << ecran;
+  EXPECT_EQ(fin->code(), 4) << ecran;
+  EXPECT_EQ(dossier.lit("trace.txt"), trace_avant_la_limite);
 }
 
 }  // namespace
