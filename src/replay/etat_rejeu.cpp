@@ -36,8 +36,9 @@ void etat_rejeu::applique(const evenement& e, std::vector<t_coordonnees>& change
 
 void etat_rejeu::applique(const bloc_options& b) {
   const bool avances = b.messages[t_message_robot::avance];
-  // A robot may have moved unseen around the change: its next line tells where it is.
-  if (!options_connues_ || avances != avances_tracees_)
+  // A robot may have moved unseen around the change: its next line tells where it is. The start
+  // cells hold until the first block says advances are not traced.
+  if (avances != avances_tracees_)
     for (robot_rejoue& r : robots_) r.position_sure = false;
   if (!options_connues_) {
     tout_trace_ = tous(b.messages);
@@ -68,7 +69,7 @@ void etat_rejeu::verifie_robot(std::size_t ligne, std::int32_t numero, std::int3
 void etat_rejeu::verifie_deplacement(const ligne_robot& l, const robot_rejoue& r) const {
   const t_coordonnees& de = r.position;
   const t_coordonnees& vers = l.position;
-  if (!r.position_sure || de == vers) return;
+  if (!options_connues_ || !avances_tracees_ || !r.position_sure || de == vers) return;
   const auto refuse = [&] {
     throw erreur_trace(l.ligne, "le robot " + std::to_string(l.numero) + " ne peut pas aller de " +
                                     image(de) + " en " + image(vers));

@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "game/jeu.hpp"
+#include "setup/chargement.hpp"
 #include "setup/trace_attendue.hpp"
 
 namespace tolvek::essai {
-
-inline std::string en_cr_lf(const std::string& texte) {
-  std::string r;
-  for (char c : texte) {
-    if (c == '\n') r += '\r';
-    r += c;
-  }
-  return r;
-}
 
 inline std::string filet(char c) { return " " + std::string(79, c) + "\r\n"; }
 
