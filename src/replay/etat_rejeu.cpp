@@ -128,6 +128,10 @@ void etat_rejeu::detruit(std::int32_t numero, std::vector<t_coordonnees>& change
 
 void etat_rejeu::applique(const classement_final& classement,
                           std::vector<t_coordonnees>& changees) {
+  if (classement.complet && classement.robots.size() != static_cast<std::size_t>(robots_.taille()))
+    throw erreur_trace(classement.ligne,
+                       "le classement compte " + std::to_string(classement.robots.size()) +
+                           " robots, le fichier des robots " + std::to_string(robots_.taille()));
   for (const rang_robot& rang : classement.robots) {
     verifie_robot(rang.ligne, rang.numero, rang.equipe, rang.nom);
     const robot_rejoue& r = robots_[rang.numero];

@@ -316,6 +316,7 @@ class analyseur {
     garde(ligne_);
     attend("", "ligne vide du classement attendue");
     garde(ligne_);
+    cl.complet = true;
     trace_.classement = cl;
     bool une_equipe = false;
     while (lignes_.lit(ligne_)) {

@@ -58,6 +58,7 @@ struct rang_robot {
 struct classement_final {
   std::size_t ligne = 0;  // its first line
   std::vector<rang_robot> robots;
+  bool complet = false;             // the team ranking was reached: every robot is listed
   std::vector<std::string> lignes;  // the whole block, robots and teams, as written
 };
 

@@ -161,8 +161,10 @@ TEST_F(etat, une_ligne_que_les_fichiers_contredisent_nomme_sa_ligne) {
        debut + trace_robot(B, 2, 2, 6, 4, " est mort") +
            trace_classement({{1, A, 1, 1, 0}, {2, B, 2, 0, 0}}, 2),
        35, "le robot 2 est mort mais le classement le dit en vie"},
-      {"classement_d_un_autre_fichier", debut + trace_classement({{3, "C", 1, 0, 0}}, 2), 33,
-       "robot 3 absent"},
+      {"classement_d_un_autre_fichier",
+       debut + trace_classement({{1, A, 1, 0, 0}, {3, "C", 1, 0, 0}}, 2), 34, "robot 3 absent"},
+      {"classement_d_un_robot_de_moins", debut + trace_classement({{1, A, 1, 0, 0}}, 2), 30,
+       "le classement compte 1 robots, le fichier des robots 2"},
       {"deux_robots_sur_une_case",
        debut + trace_robot(A, 1, 1, 3, 2, " a avance") + trace_robot(B, 2, 2, 6, 2, " a avance") +
            trace_robot(B, 2, 2, 3, 2, " a avance"),

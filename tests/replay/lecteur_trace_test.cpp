@@ -135,7 +135,7 @@ TEST(lecteur_trace, une_trace_invalide_nomme_sa_ligne) {
   const std::vector<cas_invalide> cas = {
       {"vide", "", 1, "vide"},
       {"pas_une_trace", "Bonjour\r\n", 1, "n'est pas un fichier de tracage"},
-      {"fichier_labyrinthe", en_cr_lf("5 5\n#####\n"), 1, "n'est pas un fichier de tracage"},
+      {"fichier_labyrinthe", avec_cr_lf("5 5\n#####\n"), 1, "n'est pas un fichier de tracage"},
       {"entete_incomplet", trace_entete().substr(0, trace_entete().find(" Fichier labyrinthe")), 5,
        "incomplet"},
       {"coupee_au_milieu_d_une_ligne", debut + a_avance.substr(0, 12), 30, "coupee"},

@@ -7,10 +7,19 @@
 #include <vector>
 
 #include "game/jeu.hpp"
-#include "setup/chargement.hpp"
 #include "setup/trace_attendue.hpp"
 
 namespace tolvek::essai {
+
+// The same text with CR LF line ends.
+inline std::string avec_cr_lf(const std::string& texte) {
+  std::string r;
+  for (char c : texte) {
+    if (c == '\n') r += '\r';
+    r += c;
+  }
+  return r;
+}
 
 inline std::string filet(char c) { return " " + std::string(79, c) + "\r\n"; }
 
