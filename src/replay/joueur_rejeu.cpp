@@ -37,7 +37,7 @@ joueur_rejeu::joueur_rejeu(const trace_partie& trace, etat_rejeu& etat, dessin_r
 
 void joueur_rejeu::affiche(std::string_view ligne) { sortie_ << ligne << '\n' << std::flush; }
 
-bool joueur_rejeu::fenetre_fermee() { return !graphique_.window().shown; }
+bool joueur_rejeu::fenetre_fermee() { return !graphique_.window_shown(); }
 
 bool joueur_rejeu::lit_touches() {
   for (char c = 0; !entree_finie_;) {
