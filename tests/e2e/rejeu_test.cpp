@@ -156,6 +156,23 @@ TEST_F(rejeu, sans_clavier_le_rejeu_va_jusqu_au_bout) {
   EXPECT_EQ(dossier.lit("erreurs"), "");
 }
 
+// A maze too wide for the screen: the window cannot open, and the pictures, off-screen, can.
+TEST_F(rejeu, sans_fenetre_le_rejeu_s_arrete_et_les_images_restent_possibles) {
+  const std::string large = essai::entete(8) + "4 200\n" + std::string(200, '#') + "\n#" +
+                            std::string(198, ' ') + "#\n#" + std::string(198, ' ') + "#\n" +
+                            std::string(200, '#') + "\n";
+  dossier.ecrit("lab.txt", large);
+  dossier.ecrit("robots.txt", essai::robots_seul);
+  dossier.ecrit("trace.txt", trace_de_solo(2));
+  auto fenetre = lance({"--rejouer", "trace.txt"});
+  ASSERT_TRUE(fenetre->attendre(" Erreur :  La fenetre du rejeu ne peut pas s'ouvrir :\r\n"))
+      << fenetre->ecran();
+  termine(*fenetre, 1);
+  auto images = lance({"--rejouer", "trace.txt", "--images", "images"});
+  ASSERT_TRUE(images->attendre(" 4 images ecrites dans images\r\n")) << images->ecran();
+  termine(*images, 0);
+}
+
 // The command line, with the standard output and error kept apart.
 TEST_F(rejeu, aide_version_et_erreurs_d_usage) {
   struct cas {
