@@ -1,16 +1,23 @@
 // The replay's last picture is the game's last picture, pixel for pixel. Each case plays a real
 // game in a child process on a terminal: the loaders on its files, the engine's threads, a trace
 // with every message kind, the display drawing off-screen, and the user interface, which ends the
-// game by itself once fewer than two teams are left. The display's turn calls go through a relay
-// that saves its picture when the supervisor gives it the end of the game. The trace is then
-// replayed into a folder of pictures, and the last one must be that picture, byte for byte (both
-// are written by the same PNG encoder).
+// game by itself once fewer than two teams are left. The trace is then replayed into a folder of
+// pictures, and the last one must be the game's, byte for byte (both are written by the same PNG
+// encoder).
+//
+// The display's turn calls go through a relay, which saves its picture when the supervisor gives
+// it the end of the game. The relay also lets the display draw a turn only once every robot is
+// back at its turn call: the display reads the stores while robots act, and a robot that moves
+// between its reads of a cell and of the robot's position is left drawn on the cell it left.
+// Drawn once the turn is over, each pass shows the game as it is, whatever the threads' timing.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -39,6 +46,11 @@ using namespace std::chrono_literals;
 // The engine's threads as the user interface drives them, as in the game run.
 class taches_jeu : public taches_pilotees {
  public:
+  // Set once the supervisor has taken the stop: its current turn is the last one.
+  std::mutex m;
+  std::condition_variable arret;
+  bool arret_pris = false;
+
   taches_jeu(std::vector<std::unique_ptr<t_tache_robot>>& robots, tache_superviseur& superviseur,
              tache_statistiques& statistiques, tache_affichage_graphique& affichage)
       : robots_(robots),
@@ -55,12 +67,20 @@ class taches_jeu : public taches_pilotees {
     robots_.at(static_cast<std::size_t>(numero - 1))->demarrer(false);
   }
   void appel_demarrer_affichage() override { affichage_.demarrer(false); }
-  void appel_demarrer_arreter(bool arret) override { superviseur_.demarrer_arreter(arret); }
+  void appel_demarrer_arreter(bool fin) override {
+    superviseur_.demarrer_arreter(fin);
+    if (!fin) return;
+    {
+      std::lock_guard l(m);
+      arret_pris = true;
+    }
+    arret.notify_all();
+  }
   void appel_pause(bool etat) override { superviseur_.pause(etat); }
   void appel_change_duree_tour(std::chrono::nanoseconds duree) override {
     superviseur_.change_duree_tour(duree);
   }
-  void appel_demarrer_statistiques(bool arret) override { statistiques_.demarrer(arret); }
+  void appel_demarrer_statistiques(bool fin) override { statistiques_.demarrer(fin); }
   void appel_active_affichage(bool etat) override { statistiques_.active_affichage(etat); }
   void appel_menu_debug_caracteristiques(bool) override {}
 
@@ -108,10 +128,28 @@ int joue_partie() {
   // The end test comes sooner than the game's 10 s: these games are over within a few turns.
   tache_interface_utilisateur interface_utilisateur(jeu, taches, durees{.test_fin = 1500ms});
 
+  // One watch per turn, each waiting until every robot is back at its turn call; in the last
+  // turn the robots end instead, and its watch ends when the supervisor closes its entries.
+  std::vector<std::thread> guets;
   std::jthread relai([&] {
     auto& synchronise = superviseur.entree_synchronise_affichage();
+    auto& tours = superviseur.entree_demande_tour();
     for (bool fin = false; !fin;) {
-      relais.accepter([&] { return synchronise.appeler(); });
+      relais.accepter([&] {
+        const bool reponse = synchronise.appeler();
+        auto prets = std::make_shared<bool>(false);
+        guets.emplace_back([&, prets] {
+          tours.attendre_en_attente(static_cast<std::size_t>(dims.nombre_robots()));
+          {
+            std::lock_guard l(taches.m);
+            *prets = true;
+          }
+          taches.arret.notify_all();
+        });
+        std::unique_lock l(taches.m);
+        taches.arret.wait(l, [&] { return *prets || taches.arret_pris; });
+        return reponse;
+      });
       relais.accepter([&] {
         fin = synchronise.appeler();
         // The display waits in this call with its last pass drawn.
@@ -133,6 +171,8 @@ int joue_partie() {
   for (auto& r : taches_robots) r->attendre_fin();
   affichage.attendre_fin();
   statistiques.attendre_fin();
+  relai.join();
+  for (std::thread& g : guets) g.join();
   return 0;
 }
 
