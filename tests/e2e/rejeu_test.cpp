@@ -156,6 +156,24 @@ TEST_F(rejeu, sans_clavier_le_rejeu_va_jusqu_au_bout) {
   EXPECT_EQ(dossier.lit("erreurs"), "");
 }
 
+// The folder of pictures must be a folder, or one that can be made where it is named.
+TEST_F(rejeu, un_dossier_d_images_impossible) {
+  fichiers(trace_de_solo(2));
+  dossier.ecrit("fichier", "x");
+  for (const std::string nom : {"fichier", "absent/images"}) {
+    SCOPED_TRACE(nom);
+    const std::set<std::string> avant = contenu(dossier.chemin());
+    auto terminal = lance({"--rejouer", "trace.txt", "--images", nom});
+    ASSERT_TRUE(
+        terminal->attendre(" Erreur :  Impossible de creer le dossier des images :\r\n"
+                           "           " +
+                           nom + "\r\n"))
+        << terminal->ecran();
+    termine(*terminal, 1);
+    EXPECT_EQ(contenu(dossier.chemin()), avant);
+  }
+}
+
 // A maze too wide for the screen: the window cannot open, and the pictures, off-screen, can.
 TEST_F(rejeu, sans_fenetre_le_rejeu_s_arrete_et_les_images_restent_possibles) {
   const std::string large = essai::entete(8) + "4 200\n" + std::string(200, '#') + "\n#" +
