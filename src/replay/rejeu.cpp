@@ -176,6 +176,11 @@ int rejoue(const options_rejeu& options) {
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
     return rejeu_impossible;
+  } catch (const std::exception& e) {
+    // A device error or a fault of the replay itself: said, and the replay ends all the same.
+    std::cout << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
+              << std::endl;
+    return rejeu_impossible;
   }
 }
 
