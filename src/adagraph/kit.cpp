@@ -190,6 +190,12 @@ window_state kit::window() {
   return s;
 }
 
+bool kit::window_shown() {
+  bool shown = false;
+  ask([&](canvas& c) { shown = c.has_window(); });
+  return shown;
+}
+
 void kit::check_open() {
   if (!open_) throw kit_error("aucune fenetre graphique ouverte");
   if (deferred_error_) {

@@ -73,6 +73,9 @@ class kit {
   // Handles the window's pending events, shows every drawing queued so far, and tells what the
   // window shows.
   window_state window();
+  // Whether the window is still on the screen (false off-screen, and once it has been closed),
+  // without repainting it: cheap enough to ask at every key poll.
+  bool window_shown();
 
  private:
   struct request {

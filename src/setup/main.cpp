@@ -1,3 +1,29 @@
+#include <iostream>
+
+#include "replay/rejeu.hpp"
+#include "setup/ligne_commande.hpp"
 #include "setup/tolvek.hpp"
 
-int main() { return tolvek::programme_principal(); }
+int main(int argc, char** argv) {
+  using tolvek::ligne_commande;
+  const ligne_commande l = tolvek::analyse_ligne_commande(argc, argv);
+  switch (l.quoi) {
+    case ligne_commande::action::jouer:
+      return tolvek::programme_principal();
+    case ligne_commande::action::aide:
+      std::cout << tolvek::usage();
+      return 0;
+    case ligne_commande::action::version:
+      std::cout << ' ' << tolvek::version_tolvek << '\n';
+      return 0;
+    case ligne_commande::action::rejouer: {
+      tolvek::rejeu::options_rejeu o{.fichier_trace = l.fichier_trace, .dossier_images = {}};
+      if (l.images) o.dossier_images = l.dossier_images;
+      return tolvek::rejeu::rejoue(o);
+    }
+    case ligne_commande::action::erreur:
+      break;
+  }
+  std::cerr << l.erreur << '\n' << tolvek::usage();
+  return tolvek::fin_sur_usage;
+}

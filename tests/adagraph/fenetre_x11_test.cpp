@@ -196,9 +196,11 @@ TEST(fenetre_x11, shows_the_picture_enlarged_follows_a_resize_and_outlives_its_c
   verifie_agrandissement(client.image(w, petit.width, petit.height), petit, image, 65, 65);
 
   // Closed by the window manager: the window goes, the picture and the drawing go on.
+  EXPECT_TRUE(graphique.window_shown());
   client.ferme(w);
   graphique.window();
   EXPECT_FALSE(graphique.window().shown);
+  EXPECT_FALSE(graphique.window_shown());
   graphique.draw_box(0, 0, 64, 64, color_type::green, fill_type::fill);
   EXPECT_EQ(graphique.pixel(64, 64), (rgb{0, 128, 0}));
   graphique.destroy_graph_window();

@@ -207,6 +207,7 @@ TEST_F(kit_hors_ecran, keeps_the_title_and_saves_a_bmp) {
   SDL_FreeSurface(lue);
   std::filesystem::remove(chemin);
   EXPECT_FALSE(graphique.window().shown);
+  EXPECT_FALSE(graphique.window_shown());
 }
 
 TEST_F(kit_hors_ecran, draws_from_several_threads_in_each_threads_order) {
@@ -311,6 +312,7 @@ TEST(kit, a_window_on_a_screen_without_events_shows_the_picture_enlarged) {
     graphique.create_sized_graph_window(c.x_size, c.y_size, x_max, y_max, x_char, y_char);
     const window_state s = graphique.window();
     EXPECT_TRUE(s.shown);
+    EXPECT_TRUE(graphique.window_shown());
     EXPECT_EQ(s.factor, c.facteur);
     EXPECT_EQ(s.width, c.x_size * c.facteur);
     EXPECT_EQ(s.height, c.y_size * c.facteur);

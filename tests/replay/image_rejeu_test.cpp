@@ -1,0 +1,289 @@
+// The replay's last picture is the game's last picture, pixel for pixel. Each case plays a real
+// game in a child process on a terminal: the loaders on its files, the engine's threads, a trace
+// with every message kind, the display drawing off-screen, and the user interface, which ends the
+// game by itself once fewer than two teams are left. The trace is then replayed into a folder of
+// pictures, and the last one must be the game's, byte for byte (both are written by the same PNG
+// encoder).
+//
+// The display's turn calls go through a relay, which saves its picture when the supervisor gives
+// it the end of the game. The relay also lets the display draw a turn only once every robot is
+// back at its turn call: the display reads the stores while robots act, and a robot that moves
+// between its reads of a cell and of the robot's position is left drawn on the cell it left.
+// Drawn once the turn is over, each pass shows the game as it is, whatever the threads' timing.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "common/dossier_temporaire.hpp"
+#include "engine/moteur.hpp"
+#include "engine/t_tache_robot.hpp"
+#include "game/compteur_tour.hpp"
+#include "replay/images_rejeu.hpp"
+#include "replay/rejeu.hpp"
+#include "setup/chargeur_labyrinthe.hpp"
+#include "setup/chargeur_robots.hpp"
+#include "setup/trace_attendue.hpp"
+#include "sync/entree.hpp"
+#include "tasks/essai_terminal.hpp"
+#include "tasks/tache_affichage_graphique.hpp"
+#include "tasks/tache_interface_utilisateur.hpp"
+#include "tasks/tache_statistiques.hpp"
+#include "tasks/tache_superviseur.hpp"
+#include "tasks/taches_pilotees.hpp"
+
+namespace tolvek {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The engine's threads as the user interface drives them, as in the game run.
+class taches_jeu : public taches_pilotees {
+ public:
+  // Set once the supervisor has taken the stop: its current turn is the last one.
+  std::mutex m;
+  std::condition_variable arret;
+  bool arret_pris = false;
+
+  taches_jeu(std::vector<std::unique_ptr<t_tache_robot>>& robots, tache_superviseur& superviseur,
+             tache_statistiques& statistiques, tache_affichage_graphique& affichage)
+      : robots_(robots),
+        superviseur_(superviseur),
+        statistiques_(statistiques),
+        affichage_(affichage) {}
+
+  std::int32_t nombre_robots() const override { return static_cast<std::int32_t>(robots_.size()); }
+  bool superviseur_termine() const override { return superviseur_.terminee(); }
+  void attendre_fin_superviseur() override { superviseur_.attendre_fin(); }
+
+ private:
+  void appel_demarrer_robot(std::int32_t numero) override {
+    robots_.at(static_cast<std::size_t>(numero - 1))->demarrer(false);
+  }
+  void appel_demarrer_affichage() override { affichage_.demarrer(false); }
+  void appel_demarrer_arreter(bool fin) override {
+    superviseur_.demarrer_arreter(fin);
+    if (!fin) return;
+    {
+      std::lock_guard l(m);
+      arret_pris = true;
+    }
+    arret.notify_all();
+  }
+  void appel_pause(bool etat) override { superviseur_.pause(etat); }
+  void appel_change_duree_tour(std::chrono::nanoseconds duree) override {
+    superviseur_.change_duree_tour(duree);
+  }
+  void appel_demarrer_statistiques(bool fin) override { statistiques_.demarrer(fin); }
+  void appel_active_affichage(bool etat) override { statistiques_.active_affichage(etat); }
+  void appel_menu_debug_caracteristiques(bool) override {}
+
+  std::vector<std::unique_ptr<t_tache_robot>>& robots_;
+  tache_superviseur& superviseur_;
+  tache_statistiques& statistiques_;
+  tache_affichage_graphique& affichage_;
+};
+
+// The child: plays the game of lab.txt and robots.txt in the current folder, with trace.txt,
+// and saves the display's last picture as jeu.png.
+int joue_partie() {
+  std::ifstream lab("lab.txt"), rob("robots.txt");
+  // What the loaders say goes to the screen, for a test whose files are wrong.
+  std::ostream& sortie = std::cout;
+  const taille_labyrinthe taille = lit_taille_labyrinthe(lab, sortie);
+  const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(rob, sortie);
+  const dimensions dims(taille.hauteur, taille.largeur, nombres.nombre_robots,
+                        nombres.nombre_equipes);
+  const auto labyrinthe = cree_lab(lab, dims, sortie);
+  const t_tab_nombre_robots_equipe initial = lit_nb_robots_par_equipes(rob, dims, sortie);
+  const auto robots = cree_tab_donnees_robots(rob, initial, *labyrinthe, sortie);
+  std::ofstream("trace.txt", std::ios::binary)
+      << essai::entete_attendu("trace.txt", "lab.txt", "robots.txt", essai::aujourd_hui());
+  t_nom_fichier nom_trace;
+  nom_trace.ecrit("trace.txt");
+
+  acces_compteur compteur;
+  moteur jeu(dims, *labyrinthe, *robots, initial, true, nom_trace, 7, compteur);
+  tache_superviseur superviseur(jeu);
+  std::vector<std::unique_ptr<t_tache_robot>> taches_robots;
+  std::vector<t_tache_robot*> pointeurs;
+  for (std::int32_t n = 1; n <= dims.nombre_robots(); ++n) {
+    taches_robots.push_back(
+        std::make_unique<t_tache_robot>(jeu, n, superviseur.entree_demande_tour()));
+    pointeurs.push_back(taches_robots.back().get());
+  }
+  superviseur.definir_robots(pointeurs);
+  tache_statistiques statistiques(jeu);
+  sync::ensemble_entrees entrees_relais;
+  sync::entree<bool()> relais{entrees_relais};
+  tache_affichage_graphique affichage(jeu, relais, adagraph::mode::off_screen,
+                                      [&] { superviseur.display_termine(); });
+  taches_jeu taches(taches_robots, superviseur, statistiques, affichage);
+  // The end test comes sooner than the game's 10 s: these games are over within a few turns.
+  tache_interface_utilisateur interface_utilisateur(jeu, taches, durees{.test_fin = 1500ms});
+
+  // One watch per turn, each waiting until every robot is back at its turn call; in the last
+  // turn the robots end instead, and its watch ends when the supervisor closes its entries.
+  std::vector<std::thread> guets;
+  std::jthread relai([&] {
+    auto& synchronise = superviseur.entree_synchronise_affichage();
+    auto& tours = superviseur.entree_demande_tour();
+    for (bool fin = false; !fin;) {
+      relais.accepter([&] {
+        const bool reponse = synchronise.appeler();
+        auto prets = std::make_shared<bool>(false);
+        guets.emplace_back([&, prets] {
+          tours.attendre_en_attente(static_cast<std::size_t>(dims.nombre_robots()));
+          {
+            std::lock_guard l(taches.m);
+            *prets = true;
+          }
+          taches.arret.notify_all();
+        });
+        std::unique_lock l(taches.m);
+        taches.arret.wait(l, [&] { return *prets || taches.arret_pris; });
+        return reponse;
+      });
+      relais.accepter([&] {
+        fin = synchronise.appeler();
+        // The display waits in this call with its last pass drawn.
+        if (fin) affichage.graphique().save_png("jeu.png");
+        return fin;
+      });
+    }
+  });
+  interface_utilisateur.lancer();
+  superviseur.lancer();
+  statistiques.lancer();
+  affichage.lancer();
+  for (auto& r : taches_robots) r->lancer();
+  t_tab_activation_message tous;
+  for (const t_message_robot genre : genres_message) tous[genre] = true;
+  interface_utilisateur.initialise_options(false, false, tous);
+  interface_utilisateur.attendre_fin();
+  superviseur.attendre_fin();
+  for (auto& r : taches_robots) r->attendre_fin();
+  affichage.attendre_fin();
+  statistiques.attendre_fin();
+  relai.join();
+  for (std::thread& g : guets) g.join();
+  return 0;
+}
+
+struct partie_essai {
+  std::string nom;
+  std::vector<std::string> labyrinthe;  // its lines after the size: walls, blanks, generators
+  std::vector<std::string> robots;      // "x y energie force vision vitesse nom", team after team
+  std::string par_equipe;               // robots of each team
+  std::vector<std::string> attendus;    // texts the trace must hold
+};
+
+void PrintTo(const partie_essai& p, std::ostream* os) { *os << p.nom; }
+
+std::string fichier(const std::string& tailles, const std::vector<std::string>& lignes) {
+  std::string texte;
+  for (int i = 1; i <= 8; ++i) texte += "entete " + std::to_string(i) + "\n";
+  texte += tailles + "\n";
+  for (const std::string& l : lignes) texte += l + "\n";
+  return texte;
+}
+
+class image_rejeu : public ::testing::TestWithParam<partie_essai> {};
+
+TEST_P(image_rejeu, la_derniere_image_du_rejeu_est_celle_de_la_partie) {
+  const partie_essai& p = GetParam();
+  essai::dossier_temporaire dossier;
+  dossier.ecrit("lab.txt", fichier(std::to_string(p.labyrinthe.size()) + " " +
+                                       std::to_string(p.labyrinthe[0].size()),
+                                   p.labyrinthe));
+  const std::size_t nombre_equipes = (p.par_equipe.size() + 1) / 2;
+  dossier.ecrit("robots.txt", fichier(std::to_string(p.robots.size()) + " " +
+                                          std::to_string(nombre_equipes) + "\n" + p.par_equipe,
+                                      p.robots));
+  {
+    auto terminal = essai::enfant_sans_echo(joue_partie, dossier.chemin());
+    ASSERT_TRUE(terminal->attendre("Quel est votre choix ? ")) << terminal->ecran();
+    terminal->ecrire("1\n");
+    ASSERT_TRUE(terminal->attendre("   TAPEZ LA TOUCHE ENTER", 20s)) << terminal->ecran();
+    terminal->ecrire("\n");
+    ASSERT_TRUE(terminal->attendre("TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU"))
+        << terminal->ecran();
+    terminal->ecrire("\n");
+    const auto fin = terminal->attendre_fin();
+    ASSERT_TRUE(fin && fin->sorti() && fin->code() == 0) << terminal->ecran();
+  }
+  const std::string trace = dossier.lit("trace.txt");
+  ASSERT_NE(trace.find("FIN DE PARTIE"), std::string::npos);
+  ASSERT_EQ(trace.find(" : NON\r\n AFFICHAGE MESSAGE"), std::string::npos) << "un genre coupe";
+  for (const std::string& attendu : p.attendus)
+    EXPECT_NE(trace.find(attendu), std::string::npos) << attendu << "\n" << trace;
+
+  ASSERT_EQ(rejeu::rejoue({.fichier_trace = dossier.fichier("trace.txt"),
+                           .dossier_images = dossier.fichier("images")}),
+            rejeu::rejeu_termine);
+  std::filesystem::path derniere;
+  std::size_t images = 0;
+  for (const auto& f : std::filesystem::directory_iterator(dossier.fichier("images"))) {
+    ++images;
+    if (derniere.empty() || f.path().filename() > derniere.filename()) derniere = f.path();
+  }
+  // The start, then one picture per turn header.
+  std::size_t tours = 0;
+  for (std::size_t i = trace.find(" NO TOUR :  "); i != std::string::npos;
+       i = trace.find(" NO TOUR :  ", i + 1))
+    ++tours;
+  EXPECT_EQ(images, tours + 1);
+  EXPECT_EQ(derniere.filename(), rejeu::nom_image(static_cast<std::int64_t>(tours)));
+  const std::string image_jeu = dossier.lit("jeu.png");
+  std::ifstream f(derniere, std::ios::binary);
+  const std::string image_rejeu{std::istreambuf_iterator<char>(f), {}};
+  ASSERT_FALSE(image_jeu.empty());
+  if (image_rejeu != image_jeu) {
+    const auto garde = std::filesystem::temp_directory_path() / ("rejeu-" + p.nom);
+    std::filesystem::create_directories(garde);
+    std::filesystem::copy(dossier.chemin(), garde,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    FAIL() << "the replay's last picture differs from the game's; both are in " << garde;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    parties, image_rejeu,
+    ::testing::Values(
+        // One team: nobody fights, the game ends at the first end test. Robot 1 starts on a
+        // generator and takes it at once.
+        partie_essai{"une_equipe",
+                     {"########", "#G     #", "#  G   #", "#    G #", "# G    #", "########"},
+                     {"2 2 50 10 3 1 Seul", "6 4 50 10 4 2 Second"},
+                     "2",
+                     {"\"Seul    \" R1E1 en (2,2) a pris un generateur"}},
+        // Two teams: the shooters of team 1, below, face north at the robots of team 2, which
+        // see nothing (vision 0) and never move. Robot 3 dies on a free cell and leaves a wreck;
+        // robot 4 stands on a generator, which stays where it dies unless it took it first.
+        partie_essai{"deux_equipes",
+                     {"#######", "#  G  #", "#     #", "#     #", "#     #", "#######"},
+                     {"2 4 1000 100 5 1 Tireur", "4 4 1000 100 5 1 Tireuse", "2 2 10 1 0 1 Cible",
+                      "4 2 10 1 0 1 Gener"},
+                     "2 2",
+                     {"\"Cible   \" R3E2 en (2,2) est mort", "\"Gener   \" R4E2 en (4,2) est mort",
+                      " a tire devant lui"}},
+        // Two teams again, in a larger room with generators about: the shooters then wander over
+        // the wrecks and take the generators.
+        partie_essai{
+            "deux_equipes_et_generateurs",
+            {"##########", "#   G    #", "#        #", "#  G     #", "#  G     #", "##########"},
+            {"2 4 1000 100 5 2 Nord", "8 4 1000 100 5 1 Est", "2 2 10 1 0 1 Proie",
+             "8 2 10 1 0 1 Autre"},
+            "2 2",
+            {"\"Proie   \" R3E2 en (2,2) est mort", "\"Autre   \" R4E2 en (8,2) est mort"}}),
+    [](const ::testing::TestParamInfo<partie_essai>& info) { return info.param.nom; });
+
+}  // namespace
+}  // namespace tolvek
