@@ -122,6 +122,72 @@ void BM_tours_barriere(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The floor of a turn on many CPUs: N threads and the benchmark thread meet once per turn, every
+// thread answered once, no work, and the wake-ups spread over the CPUs: the benchmark thread
+// wakes thread 1, and every woken thread wakes two more (thread n wakes 2n and 2n + 1). Each
+// thread sleeps on its own word, which holds the last turn it was let through.
+class rendezvous_arbre {
+ public:
+  explicit rendezvous_arbre(std::int32_t nombre) : nombre_(nombre), mots_(nombre) {
+    for (std::int32_t n = 1; n <= nombre; ++n) fils_.emplace_back([this, n] { appelant(n); });
+  }
+  ~rendezvous_arbre() {
+    tour(true);
+    fils_.clear();
+  }
+  // One turn: waits until every thread has arrived, then lets them all through.
+  void tour(bool fin = false) {
+    std::int32_t arrivees = arrivees_.load(std::memory_order_acquire);
+    while (arrivees < nombre_) {
+      arrivees_.wait(arrivees, std::memory_order_acquire);
+      arrivees = arrivees_.load(std::memory_order_acquire);
+    }
+    // Every thread has arrived, so none reads fin_ or tour_ any more until let through.
+    fin_ = fin;
+    arrivees_.store(0, std::memory_order_relaxed);
+    ++tour_;
+    laisse_passer(1);
+  }
+
+ private:
+  struct alignas(64) mot {
+    std::atomic<std::uint32_t> tour{0};
+  };
+  void laisse_passer(std::int32_t n) {
+    if (n > nombre_) return;
+    mot& m = mots_[static_cast<std::size_t>(n - 1)];
+    m.tour.store(tour_, std::memory_order_release);
+    m.tour.notify_one();
+  }
+  void appelant(std::int32_t n) {
+    mot& m = mots_[static_cast<std::size_t>(n - 1)];
+    for (std::uint32_t t = 1;; ++t) {
+      if (arrivees_.fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_) arrivees_.notify_one();
+      std::uint32_t vu = m.tour.load(std::memory_order_acquire);
+      while (vu < t) {
+        m.tour.wait(vu, std::memory_order_acquire);
+        vu = m.tour.load(std::memory_order_acquire);
+      }
+      laisse_passer(2 * n);
+      laisse_passer(2 * n + 1);
+      if (fin_) return;
+    }
+  }
+
+  const std::int32_t nombre_;
+  std::vector<mot> mots_;
+  alignas(64) std::atomic<std::int32_t> arrivees_{0};
+  std::uint32_t tour_ = 0;  // the benchmark thread's; published by the words' release stores
+  bool fin_ = false;        // likewise
+  std::vector<std::jthread> fils_;
+};
+
+void BM_tours_reference_arbre(benchmark::State& state) {
+  rendezvous_arbre rendezvous(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) rendezvous.tour();
+  state.SetItemsProcessed(state.iterations());
+}
+
 void tailles(benchmark::internal::Benchmark* b) {
   b->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
@@ -129,6 +195,7 @@ BENCHMARK(BM_tours_moteur)->Apply(tailles);
 BENCHMARK(BM_tours_moteur_sans_tir)->Apply(tailles);
 BENCHMARK(BM_tours_moteur_affichage)->Apply(tailles);
 BENCHMARK(BM_tours_barriere)->Apply(tailles);
+BENCHMARK(BM_tours_reference_arbre)->Apply(tailles);
 
 // Console output as usual, then one line per N: time of an engine turn over a barrier step.
 class rapport_ratios : public benchmark::ConsoleReporter {

@@ -1,0 +1,123 @@
+#include "sync/reservation_combinee.hpp"
+
+namespace tolvek::sync {
+
+reservation_combinee::reservation_combinee(std::size_t mots_reveil)
+    : nombre_mots_(mots_reveil > 0 ? mots_reveil : 1),
+      mots_(std::make_unique<mot_reveil[]>(nombre_mots_)) {}
+
+void reservation_combinee::reserver() {
+  demande d;
+  soumettre(d);
+}
+
+void reservation_combinee::soumettre(demande& d) {
+  {
+    verrou v(m_);
+    if (occupee_) {
+      d.mot = static_cast<std::size_t>(arrivees_++ % nombre_mots_);
+      if (queue_ != nullptr)
+        queue_->suivante = &d;
+      else
+        tete_ = &d;
+      queue_ = &d;
+      ++en_file_;
+      cv_arrivee_.notify_all();
+    } else {
+      occupee_ = true;
+      d.faite.store(true, std::memory_order_relaxed);
+    }
+  }
+  if (!d.faite.load(std::memory_order_relaxed)) {
+    attendre(d);
+    return;  // done by the holder, or handed the reservation
+  }
+  if (d.corps == nullptr) return;  // the caller holds the reservation
+  try {
+    d.corps(d.contexte);
+  } catch (...) {
+    d.erreur = std::current_exception();
+  }
+  servir();
+}
+
+void reservation_combinee::attendre(demande& d) {
+  mot_reveil& mot = mots_[d.mot];
+  while (true) {
+    const std::uint32_t valeur = mot.valeur.load(std::memory_order_seq_cst);
+    if (d.faite.load(std::memory_order_seq_cst)) return;
+    mot.valeur.wait(valeur, std::memory_order_seq_cst);
+  }
+}
+
+void reservation_combinee::terminer(demande& d) {
+  // Once faite is set, d may be gone: only the word is touched after it.
+  mot_reveil& mot = mots_[d.mot];
+  d.faite.store(true, std::memory_order_seq_cst);
+  mot.valeur.fetch_add(1, std::memory_order_seq_cst);
+  mot.valeur.notify_all();  // waiters of other requests may share the word
+}
+
+void reservation_combinee::servir() {
+  while (true) {
+    demande* lot;
+    demande* fin_lot;
+    {
+      verrou v(m_);
+      lot = tete_;
+      fin_lot = queue_;
+      if (lot == nullptr) {
+        occupee_ = false;
+        return;
+      }
+      tete_ = queue_ = nullptr;
+      en_file_ = 0;
+    }
+    std::uint64_t restants = 0;
+    for (demande* d = lot; d != nullptr; d = d->suivante) ++restants;
+    while (lot != nullptr) {
+      demande* d = lot;
+      lot = d->suivante;  // read before d is done and gone
+      --restants;
+      if (d->corps == nullptr) {
+        // d takes the reservation over; the rest of the batch arrived before anything queued
+        // since, so it goes back in front.
+        if (lot != nullptr) {
+          verrou v(m_);
+          fin_lot->suivante = tete_;
+          if (tete_ == nullptr) queue_ = fin_lot;
+          tete_ = lot;
+          en_file_ += restants;
+        }
+        terminer(*d);
+        return;
+      }
+      try {
+        d->corps(d->contexte);
+      } catch (...) {
+        d->erreur = std::current_exception();
+      }
+      terminer(*d);
+    }
+  }
+}
+
+void reservation_combinee::liberer() {
+  {
+    verrou v(m_);
+    if (!occupee_) return;
+  }
+  servir();
+}
+
+bool reservation_combinee::occupee() {
+  verrou v(m_);
+  return occupee_;
+}
+
+void reservation_combinee::attendre_en_attente(std::uint64_t n) {
+  verrou v(m_);
+  v.attendre_que(cv_arrivee_, [&]() REQUIRES(m_) { return en_file_ >= n; });
+}
+
+}  // namespace tolvek::sync
