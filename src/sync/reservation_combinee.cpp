@@ -12,9 +12,11 @@ void reservation_combinee::reserver() {
 }
 
 void reservation_combinee::soumettre(demande& d) {
+  bool en_file = false;
   {
     verrou v(m_);
-    if (occupee_) {
+    en_file = occupee_;
+    if (en_file) {
       d.mot = static_cast<std::size_t>(arrivees_++ % nombre_mots_);
       if (queue_ != nullptr)
         queue_->suivante = &d;
@@ -25,10 +27,9 @@ void reservation_combinee::soumettre(demande& d) {
       cv_arrivee_.notify_all();
     } else {
       occupee_ = true;
-      d.faite.store(true, std::memory_order_relaxed);
     }
   }
-  if (!d.faite.load(std::memory_order_relaxed)) {
+  if (en_file) {
     attendre(d);
     return;  // done by the holder, or handed the reservation
   }
