@@ -215,14 +215,16 @@ void kit::enqueue(command c) {
 void kit::submit(verrou& v, item i) {
   v.attendre_que(room_, [&]() REQUIRES(m_) { return queue_.size() < queue_limit || !open_; });
   if (!open_) throw kit_error("aucune fenetre graphique ouverte");
+  const bool is_request = std::holds_alternative<request*>(i);
   queue_.push_back(std::move(i));
+  request_queued_ = request_queued_ || is_request;
   if (events_wake_ && !wake_sent_) {
     wake_sent_ = true;
     canvas::wake();
   }
-  // The kit's thread waits only on an empty queue: the first drawing of a batch wakes it, the
-  // others of the batch join the queue without a wake-up each.
-  if (queue_.size() == 1) work_.notify_one();
+  // The kit's thread waits on an empty queue, or gathers a batch: the first drawing of a batch
+  // wakes it, a full batch or a request ends its gathering, the others join without a wake-up.
+  if (queue_.size() == 1 || queue_.size() == gather_size || is_request) work_.notify_one();
 }
 
 void kit::ask(std::function<void(canvas&)> work) {
@@ -287,7 +289,14 @@ void kit::serve(canvas& c) {
           v.reprendre();
         }
       }
+      if (!stop_ && !request_queued_ && queue_.size() < gather_size)
+        v.attendre_que_jusqu_a(work_, std::chrono::steady_clock::now() + gather_delay,
+                               [&]() REQUIRES(m_) {
+                                 return stop_ || request_queued_ || queue_.size() >= gather_size;
+                               });
       batch.swap(queue_);
+      queue_.reserve(batch.size());
+      request_queued_ = false;
       wake_sent_ = false;
       stop = stop_;
       // SDL is about to stop: nobody may push an event any more.

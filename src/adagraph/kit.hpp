@@ -9,6 +9,7 @@
 // by the next call. Every operation may be called from any thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -94,6 +95,11 @@ class kit {
   void serve(canvas& c) EXCLUDES(m_);
 
   static constexpr std::size_t queue_limit = 1 << 16;
+  // Once woken for a few drawings, the kit's thread waits this long for more, unless this many
+  // are queued or a request is: a turn's redraw (thousands of drawings) then costs it a few
+  // wake-ups, not one per drawing, and its caller does not hand the lock to it after each one.
+  static constexpr std::size_t gather_size = 1024;
+  static constexpr std::chrono::microseconds gather_delay{1000};
 
   const mode mode_;
   mutable sync::mutex m_;
@@ -107,6 +113,7 @@ class kit {
   int x_char_ GUARDED_BY(m_) = 0;
   int y_char_ GUARDED_BY(m_) = 0;
   std::vector<item> queue_ GUARDED_BY(m_);
+  bool request_queued_ GUARDED_BY(m_) = false;
   bool stop_ GUARDED_BY(m_) = false;
   // The kit's thread may be asleep in the video driver, where only an SDL event wakes it.
   bool events_wake_ GUARDED_BY(m_) = false;
