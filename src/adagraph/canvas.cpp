@@ -69,6 +69,11 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (renderer_ == nullptr) fail("creation du rendu");
     check(SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0)), "fond noir");
+    for (int i = 0; i < color_count; ++i) {
+      const rgb v = rgb_of(static_cast<color_type>(i));
+      pixel_values_[static_cast<std::size_t>(i)] =
+          SDL_MapRGBA(surface_->format, v.r, v.g, v.b, 255);
+    }
 
     if (with_window) {
       const int factor = factor_for(max_width, max_height);
@@ -123,8 +128,13 @@ void canvas::fill(int x1, int y1, int x2, int y2, Uint32 value) {
 
 const std::vector<SDL_Rect>& canvas::circle_spans(int radius, bool filled) {
   const auto key = std::make_pair(radius, filled);
+  if (last_spans_ != nullptr && last_spans_key_ == key) return *last_spans_;
   const auto known = circle_spans_.find(key);
-  if (known != circle_spans_.end()) return known->second;
+  if (known != circle_spans_.end()) {
+    last_spans_ = &known->second;
+    last_spans_key_ = key;
+    return known->second;
+  }
   // Drawn once by SDL2_gfx on a scratch picture just large enough, and read back.
   const int side = 2 * radius + 3;
   SDL_Surface* scratch =
@@ -161,11 +171,12 @@ const std::vector<SDL_Rect>& canvas::circle_spans(int radius, bool filled) {
   }
   SDL_DestroyRenderer(r);
   SDL_FreeSurface(scratch);
-  return circle_spans_.emplace(key, std::move(spans)).first->second;
+  last_spans_ = &circle_spans_.emplace(key, std::move(spans)).first->second;
+  last_spans_key_ = key;
+  return *last_spans_;
 }
 
 void canvas::execute(const command& c) {
-  const rgb v = rgb_of(c.hue);
   const auto x1 = static_cast<Sint16>(std::min(c.x1, c.x2));
   const auto x2 = static_cast<Sint16>(std::max(c.x1, c.x2));
   const auto y1 = static_cast<Sint16>(std::min(c.y1, c.y2));
@@ -174,7 +185,7 @@ void canvas::execute(const command& c) {
     const bool axis_line = c.what == command::kind::line && (c.x1 == c.x2 || c.y1 == c.y2);
     if (axis_line || c.what == command::kind::box || c.what == command::kind::circle) {
       flush_renderer();
-      const Uint32 value = SDL_MapRGBA(surface_->format, v.r, v.g, v.b, 255);
+      const Uint32 value = pixel_values_.at(static_cast<std::size_t>(c.hue));
       if (c.what == command::kind::circle) {
         for (const SDL_Rect& span : circle_spans(c.x2, c.filled == fill_type::fill))
           fill(c.x1 + span.x, c.y1 + span.y, c.x1 + span.x + span.w - 1, c.y1 + span.y, value);
@@ -191,6 +202,7 @@ void canvas::execute(const command& c) {
     }
     if (c.what != command::kind::title) renderer_pending_ = true;
   }
+  const rgb v = rgb_of(c.hue);
   switch (c.what) {
     case command::kind::line:
       check(lineRGBA(renderer_, static_cast<Sint16>(c.x1), static_cast<Sint16>(c.y1),
@@ -221,11 +233,11 @@ void canvas::execute(const command& c) {
     }
     case command::kind::text:
       check(stringRGBA(renderer_, static_cast<Sint16>(c.x1), static_cast<Sint16>(c.y1),
-                       c.text.c_str(), v.r, v.g, v.b, 255),
+                       c.text->c_str(), v.r, v.g, v.b, 255),
             "display_text");
       break;
     case command::kind::title:
-      title_ = c.text;
+      title_ = *c.text;
       if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
       return;
   }

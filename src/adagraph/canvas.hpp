@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
 #include <map>
 #include <string>
@@ -90,6 +91,10 @@ class canvas {
   bool direct_ = true;
   bool renderer_pending_ = false;
   std::map<std::pair<int, bool>, std::vector<SDL_Rect>> circle_spans_;
+  // The last circle's spans: a turn's redraw draws the same few circles over and over.
+  const std::vector<SDL_Rect>* last_spans_ = nullptr;
+  std::pair<int, bool> last_spans_key_{-1, false};
+  std::array<Uint32, color_count> pixel_values_{};  // each colour as a pixel of the surface
   std::chrono::steady_clock::time_point last_paint_{};
 };
 

@@ -36,6 +36,9 @@ enum class mode {
 class canvas;
 
 class kit {
+  struct request;
+  using item = std::variant<command, request*>;
+
  public:
   explicit kit(mode how = mode::window) : mode_(how) {}
   ~kit() { destroy_graph_window(); }
@@ -62,6 +65,37 @@ class kit {
   // and the text's box must lie in the area.
   void display_text(int x, int y, std::string_view text, color_type hue);
 
+  // Drawings made by the opening thread while a batch is open are checked at once, as usual, and
+  // handed to the kit's thread together when it closes (or every few thousand drawings): one lock
+  // and one wake-up for a whole redraw instead of one per drawing. Any other call of that thread
+  // hands them over first, so they still come before it. The checks use the area known when the
+  // batch opened; an error status met by an earlier drawing is raised when it opens or hands
+  // over. Another thread's calls are not batched.
+  class batch {
+   public:
+    // Raises as a drawing call would when no window is open.
+    explicit batch(kit& k);
+    // Hands over what is left; raises nothing (close reports the failures).
+    ~batch();
+    batch(const batch&) = delete;
+    batch& operator=(const batch&) = delete;
+    // Hands the drawings over and ends the batch; raises as a drawing call would.
+    void close();
+
+   private:
+    friend class kit;
+    void add(command c);
+    void hand_over();
+    void check_point(int x, int y) const;
+
+    kit& kit_;
+    batch* outer_;  // this thread's batch before this one, if any
+    bool active_ = true;
+    int x_max_ = 0;
+    int y_max_ = 0;
+    std::vector<item> drawings_;
+  };
+
   // Reading the picture back. Each waits until every drawing queued before it is done.
   bool is_open() const EXCLUDES(m_);
   rgb pixel(int x, int y);
@@ -81,14 +115,17 @@ class kit {
     std::exception_ptr error;
     bool done = false;
   };
-  using item = std::variant<command, request*>;
-
+  // The open batch of the calling thread on this kit, if any.
+  batch* current_batch();
   // Also raises the error a queued drawing met.
   void check_open() REQUIRES(m_);
   void check_point(int x, int y) const REQUIRES(m_);
   void enqueue(command c) EXCLUDES(m_);
   // Queues i, waiting for room, and wakes the kit's thread.
   void submit(sync::verrou& v, item i) REQUIRES(m_);
+  // Queues the drawings in their order, waiting for room as often as needed.
+  void submit_all(sync::verrou& v, std::vector<item>& drawings) REQUIRES(m_);
+  void wake_kit(bool notify) REQUIRES(m_);
   // Runs work on the kit's thread after every drawing queued before it; waits for it.
   void ask(std::function<void(canvas&)> work) EXCLUDES(m_);
   void run(int x_size, int y_size);

@@ -21,7 +21,7 @@ command forme(command::kind quoi, int x1, int y1, int x2, int y2, color_type tei
 
 command texte(int x, int y, const char* t, color_type teinte) {
   command c = forme(command::kind::text, x, y, 0, 0, teinte);
-  c.text = t;
+  c.text = std::make_unique<std::string>(t);
   return c;
 }
 
@@ -38,17 +38,18 @@ std::vector<rgb> dessine(const std::vector<command>& dessins, bool direct) {
 TEST(canvas, les_dessins_directs_sont_ceux_de_sdl2_gfx) {
   using k = command::kind;
   constexpr fill_type plein = fill_type::fill;
-  std::vector<command> dessins = {
-      forme(k::line, 3, 4, 40, 4, color_type::light_gray),  // horizontal
-      forme(k::line, 40, 9, 3, 9, color_type::red),         // ends given right to left
-      forme(k::line, 5, 2, 5, 60, color_type::green),       // vertical
-      forme(k::line, 7, 50, 7, 12, color_type::blue),       // bottom to top
-      forme(k::line, 60, 60, 60, 60, color_type::yellow),   // a point
-      forme(k::line, 10, 10, 50, 30, color_type::cyan),     // slanted: the renderer's
-      forme(k::box, 20, 20, 35, 33, color_type::white, plein),
-      forme(k::box, 50, 40, 42, 30, color_type::magenta),  // outline, corners in any order
-      forme(k::box, 70, 5, 70, 15, color_type::brown),     // one pixel wide
-  };
+  std::vector<command> dessins;
+  dessins.push_back(forme(k::line, 3, 4, 40, 4, color_type::light_gray));  // horizontal
+  dessins.push_back(forme(k::line, 40, 9, 3, 9, color_type::red));    // ends given right to left
+  dessins.push_back(forme(k::line, 5, 2, 5, 60, color_type::green));  // vertical
+  dessins.push_back(forme(k::line, 7, 50, 7, 12, color_type::blue));  // bottom to top
+  dessins.push_back(forme(k::line, 60, 60, 60, 60, color_type::yellow));  // a point
+  dessins.push_back(forme(k::line, 10, 10, 50, 30, color_type::cyan));    // slanted: the renderer's
+  dessins.push_back(forme(k::box, 20, 20, 35, 33, color_type::white, plein));
+  dessins.push_back(
+      forme(k::box, 50, 40, 42, 30, color_type::magenta));  // outline, corners in any order
+  dessins.push_back(forme(k::box, 70, 5, 70, 15, color_type::brown));  // one pixel wide
+
   dessins.push_back(texte(12, 40, "ABC", color_type::white));
   dessins.push_back(forme(k::box, 14, 38, 30, 44, color_type::dark_gray, plein));  // over text
   dessins.push_back(texte(20, 41, "xy", color_type::light_red));                   // over box
