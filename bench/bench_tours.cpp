@@ -11,6 +11,7 @@
 //   taskset -c 0,1 build/release/bench/bench_tours     (two CPUs)
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <barrier>
@@ -138,14 +139,13 @@ class rendezvous_arbre {
   }
   // One turn: waits until every thread has arrived, then lets them all through.
   void tour(bool fin = false) {
-    std::int32_t arrivees = arrivees_.load(std::memory_order_acquire);
-    while (arrivees < nombre_) {
-      arrivees_.wait(arrivees, std::memory_order_acquire);
-      arrivees = arrivees_.load(std::memory_order_acquire);
-    }
+    // Woken once, by the last arrival, not by every one.
+    while (tous_arrives_.load(std::memory_order_acquire) == 0)
+      tous_arrives_.wait(0, std::memory_order_acquire);
     // Every thread has arrived, so none reads fin_ or tour_ any more until let through.
     fin_ = fin;
     arrivees_.store(0, std::memory_order_relaxed);
+    tous_arrives_.store(0, std::memory_order_relaxed);
     ++tour_;
     laisse_passer(1);
   }
@@ -163,7 +163,10 @@ class rendezvous_arbre {
   void appelant(std::int32_t n) {
     mot& m = mots_[static_cast<std::size_t>(n - 1)];
     for (std::uint32_t t = 1;; ++t) {
-      if (arrivees_.fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_) arrivees_.notify_one();
+      if (arrivees_.fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_) {
+        tous_arrives_.store(1, std::memory_order_release);
+        tous_arrives_.notify_one();
+      }
       std::uint32_t vu = m.tour.load(std::memory_order_acquire);
       while (vu < t) {
         m.tour.wait(vu, std::memory_order_acquire);
@@ -178,6 +181,7 @@ class rendezvous_arbre {
   const std::int32_t nombre_;
   std::vector<mot> mots_;
   alignas(64) std::atomic<std::int32_t> arrivees_{0};
+  alignas(64) std::atomic<std::uint32_t> tous_arrives_{0};
   std::uint32_t tour_ = 0;  // the benchmark thread's; published by the words' release stores
   bool fin_ = false;        // likewise
   std::vector<std::jthread> fils_;
@@ -203,6 +207,9 @@ BENCHMARK(BM_tours_reference_arbre)->Apply(tailles);
 // time is the median of the repetitions.
 class rapport_ratios : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a saved or piped output stays plain text.
+  rapport_ratios()
+      : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {

@@ -35,7 +35,10 @@ entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode)
     : nombre_(nombre_appelants),
       mode_(mode),
       places_(std::make_unique<place[]>(static_cast<std::size_t>(nombre_appelants))),
-      retire_(std::make_unique<bool[]>(static_cast<std::size_t>(nombre_appelants))) {}
+      retire_(std::make_unique<bool[]>(static_cast<std::size_t>(nombre_appelants))) {
+  if (nombre_ <= 0)
+    for (auto& c : complet_) c.store(1, std::memory_order_relaxed);
+}
 
 // Rounds compare modulo 2**31: a round is open once the gate shows it or a later one. A caller
 // is never more than one round ahead of the gate, so the wrap-around is harmless.
@@ -45,8 +48,10 @@ bool entree_par_tour::ouvert(std::uint32_t porte, std::uint64_t tour) {
 }
 
 void entree_par_tour::compte(int parite) {
-  if (arrivees_[parite].fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_)
-    arrivees_[parite].notify_one();
+  if (arrivees_[parite].fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_) {
+    complet_[parite].store(1, std::memory_order_release);
+    complet_[parite].notify_one();
+  }
 }
 
 bool entree_par_tour::appeler(std::int32_t numero) {
@@ -139,15 +144,14 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
     porte_.notify_all();
   }
 
-  std::int32_t arrivees = arrivees_[parite].load(std::memory_order_acquire);
-  while (arrivees < nombre_) {
-    arrivees_[parite].wait(arrivees, std::memory_order_acquire);
-    arrivees = arrivees_[parite].load(std::memory_order_acquire);
-  }
+  while (complet_[parite].load(std::memory_order_acquire) == 0)
+    complet_[parite].wait(0, std::memory_order_acquire);
   // No call for round tour + 2 can come before round tour + 1 opens.
   verrou v(m_);
   tour_compte_[parite] = tour + 2;
   arrivees_[parite].store(retires_, std::memory_order_release);
+  // Everybody withdrawn: the count is complete before any call.
+  complet_[parite].store(retires_ >= nombre_ ? 1 : 0, std::memory_order_release);
 }
 
 void entree_par_tour::fermer() {

@@ -91,6 +91,9 @@ class entree_par_tour {
   std::atomic<bool> reponses_[2] = {false, false};
   // Calls counted for the round each parity counts (rounds r and r + 1 are never counted in one).
   alignas(64) std::atomic<std::int32_t> arrivees_[2] = {0, 0};
+  // Set by the call that completes a count: the task sleeps on this, not on the count, which
+  // changes with every call and would keep waking it.
+  alignas(64) std::atomic<std::uint32_t> complet_[2] = {0, 0};
   alignas(64) std::atomic<std::uint32_t> inscriptions_{0};  // bumped by every call, for observers
   std::atomic<int> observateurs_{0};
 
