@@ -46,9 +46,12 @@ void reservation_combinee::attendre(demande& d) {
   mot_reveil& mot = mots_[d.mot];
   while (true) {
     const std::uint32_t valeur = mot.valeur.load(std::memory_order_seq_cst);
-    if (d.faite.load(std::memory_order_seq_cst)) return;
+    if (d.faite.load(std::memory_order_seq_cst)) break;
     mot.valeur.wait(valeur, std::memory_order_seq_cst);
   }
+  // Released with a batch: wake the two below in its tree (they are done already).
+  for (const std::size_t enfant : d.enfants)
+    if (enfant != aucun_mot) mots_[enfant].valeur.notify_all();
 }
 
 void reservation_combinee::terminer(demande& d) {
@@ -57,6 +60,29 @@ void reservation_combinee::terminer(demande& d) {
   d.faite.store(true, std::memory_order_seq_cst);
   mot.valeur.fetch_add(1, std::memory_order_seq_cst);
   mot.valeur.notify_all();  // waiters of other requests may share the word
+}
+
+void reservation_combinee::liberer_servis() {
+  const std::size_t n = servis_.size();
+  if (n == 0) return;
+  // Who wakes whom, written while every request is still there: the holder wakes the first,
+  // and every request woken wakes two more, so that the wake-ups run in parallel instead of
+  // one after the other in the holder.
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::size_t enfant = 2 * i + 1 + k;
+      servis_[i]->enfants[k] = enfant < n ? servis_[enfant]->mot : aucun_mot;
+    }
+  const std::size_t premier = servis_[0]->mot;
+  // Last first: a request that sees itself done knows its children are done too. Once marked, a
+  // request may be gone: nothing of it is read after.
+  for (std::size_t i = n; i-- > 0;) {
+    mot_reveil& mot = mots_[servis_[i]->mot];
+    servis_[i]->faite.store(true, std::memory_order_seq_cst);
+    mot.valeur.fetch_add(1, std::memory_order_seq_cst);
+  }
+  servis_.clear();
+  mots_[premier].valeur.notify_all();
 }
 
 void reservation_combinee::servir() {
@@ -78,11 +104,12 @@ void reservation_combinee::servir() {
     for (demande* d = lot; d != nullptr; d = d->suivante) ++restants;
     while (lot != nullptr) {
       demande* d = lot;
-      lot = d->suivante;  // read before d is done and gone
+      lot = d->suivante;
       --restants;
       if (d->corps == nullptr) {
-        // d takes the reservation over; the rest of the batch arrived before anything queued
-        // since, so it goes back in front.
+        // d takes the reservation over once the work before it is released; the rest of the
+        // batch arrived before anything queued since, so it goes back in front.
+        liberer_servis();
         if (lot != nullptr) {
           verrou v(m_);
           fin_lot->suivante = tete_;
@@ -98,8 +125,9 @@ void reservation_combinee::servir() {
       } catch (...) {
         d->erreur = std::current_exception();
       }
-      terminer(*d);
+      servis_.push_back(d);
     }
+    liberer_servis();
   }
 }
 

@@ -3,8 +3,9 @@
 // the work it would do while holding the reservation; when the reservation is taken, the work
 // waits in the queue and the holder runs it, in arrival order, on the caller's behalf, then
 // releases that caller. So a crowd of callers costs one pass of the holder through the queue
-// instead of one sleeping hand-over per caller: the waiters' wake-ups are no longer in the
-// holder's way.
+// instead of one sleeping hand-over per caller. The holder takes the queue a batch at a time and
+// releases a batch's callers together once their work is done, waking the first only; every
+// caller woken wakes two more, so the wake-ups are not in the holder's way either.
 //
 // `reserver` / `liberer` take the reservation for the caller itself, as a plain FIFO reservation
 // does; they queue with the work in the same arrival order. No owner, not re-entrant.
@@ -17,6 +18,7 @@
 #include <exception>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "sync/mutex.hpp"
 
@@ -54,7 +56,9 @@ class reservation_combinee {
     std::atomic<bool> faite{false};  // corps has run, or the reservation was handed over
     std::size_t mot = 0;
     demande* suivante = nullptr;
+    std::size_t enfants[2] = {aucun_mot, aucun_mot};  // words this waiter wakes once released
   };
+  static constexpr std::size_t aucun_mot = static_cast<std::size_t>(-1);
   // The waiters sleep on words that live here, not on their own stacks: the holder may still be
   // notifying a word after its waiter has seen its request done and gone.
   struct alignas(64) mot_reveil {
@@ -67,9 +71,12 @@ class reservation_combinee {
   // With the reservation held: runs the queued work until the queue is empty (the reservation is
   // then free) or a caller wanting the reservation for itself is reached (it then holds it).
   void servir() EXCLUDES(m_);
+  // Releases the requests whose work is done, as a tree of wake-ups.
+  void liberer_servis();
 
   const std::size_t nombre_mots_;
   std::unique_ptr<mot_reveil[]> mots_;
+  std::vector<demande*> servis_;  // the holder's alone: this batch's requests already done
 
   mutex m_;
   std::condition_variable cv_arrivee_;  // a caller joined the queue

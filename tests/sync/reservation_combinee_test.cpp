@@ -105,6 +105,27 @@ TEST(reservation_combinee, chaque_appelant_libere_une_fois_son_travail_fait) {
   EXPECT_FALSE(r.occupee());
 }
 
+TEST(reservation_combinee, un_grand_lot_est_fait_dans_l_ordre_et_chacun_libere) {
+  // Forty callers queued behind the holder form one batch: done in order, all released (their
+  // wake-ups pass from one caller to the next), nobody twice.
+  constexpr int nombre = 40;
+  file_fixee f;
+  f.r.reserver();
+  std::atomic<int> revenus{0};
+  for (int k = 1; k <= nombre; ++k)
+    f.ajoute([&f, &revenus, k] {
+      f.r.executer([&f, k] { f.ordre.push_back(k); });
+      ++revenus;
+    });
+  f.r.liberer();
+  f.fils.clear();
+  EXPECT_EQ(revenus.load(), nombre);
+  std::vector<int> attendu(nombre);
+  for (int k = 1; k <= nombre; ++k) attendu[static_cast<std::size_t>(k - 1)] = k;
+  EXPECT_EQ(f.ordre, attendu);
+  EXPECT_FALSE(f.r.occupee());
+}
+
 TEST(reservation_combinee, un_echec_dans_un_travail_ne_retient_personne) {
   file_fixee f;
   f.r.reserver();
