@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -61,9 +63,14 @@ bool entree_par_tour::appeler(std::int32_t numero) {
   const std::uint64_t tour = p.dernier_appel.load(std::memory_order_relaxed) + 1;
   // seq_cst: a waker that does not see this call yet must leave this caller to see the gate open.
   p.dernier_appel.store(tour, std::memory_order_seq_cst);
+  const int parite_appel = static_cast<int>(tour % 2);
+  const std::int32_t appels = appels_[parite_appel].fetch_add(1, std::memory_order_seq_cst) + 1;
+  // After the count, so that an observer that missed it has not yet read the word it sleeps on.
   inscriptions_.fetch_add(1, std::memory_order_seq_cst);
-  if (observateurs_.load(std::memory_order_seq_cst) > 0) inscriptions_.notify_all();
-  compte(static_cast<int>(tour % 2));
+  if (observateurs_.load(std::memory_order_seq_cst) > 0 &&
+      appels >= seuil_observe_.load(std::memory_order_seq_cst))
+    inscriptions_.notify_all();
+  compte(parite_appel);
 
   if (mode_ == reveil::arbre) {
     if (!ouvert(attendre_en_arbre(numero, tour), tour)) throw tache_terminee();
@@ -150,6 +157,7 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
   verrou v(m_);
   tour_compte_[parite] = tour + 2;
   arrivees_[parite].store(retires_, std::memory_order_release);
+  appels_[parite].store(0, std::memory_order_seq_cst);
   // Everybody withdrawn: the count is complete before any call.
   complet_[parite].store(retires_ >= nombre_ ? 1 : 0, std::memory_order_release);
 }
@@ -168,22 +176,27 @@ void entree_par_tour::fermer() {
 }
 
 std::size_t entree_par_tour::en_attente() const {
-  const std::uint64_t ouvert = tour_ouvert_.load(std::memory_order_acquire);
-  std::size_t n = 0;
-  for (std::int32_t i = 0; i < nombre_; ++i)
-    if (places_[static_cast<std::size_t>(i)].dernier_appel.load(std::memory_order_acquire) > ouvert)
-      ++n;
-  return n;
+  // The calls counted for the round after the last one opened: nobody calls further ahead.
+  const std::uint64_t ouvert = tour_ouvert_.load(std::memory_order_seq_cst);
+  return static_cast<std::size_t>(appels_[(ouvert + 1) % 2].load(std::memory_order_seq_cst));
 }
 
 void entree_par_tour::attendre_en_attente(std::size_t n) {
   observateurs_.fetch_add(1, std::memory_order_seq_cst);
+  // Calls wake observers only from this many on.
+  const auto voulu = static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX));
+  std::int32_t seuil = seuil_observe_.load(std::memory_order_seq_cst);
+  while (voulu < seuil && !seuil_observe_.compare_exchange_weak(seuil, voulu)) {
+  }
   while (true) {
     const std::uint32_t inscriptions = inscriptions_.load(std::memory_order_seq_cst);
     if ((porte_.load(std::memory_order_acquire) & bit_ferme) || en_attente() >= n) break;
     inscriptions_.wait(inscriptions, std::memory_order_seq_cst);
   }
-  observateurs_.fetch_sub(1, std::memory_order_seq_cst);
+  // The last observer out lifts the threshold; one still waiting keeps a low one, which only
+  // costs it wake-ups.
+  if (observateurs_.fetch_sub(1, std::memory_order_seq_cst) == 1)
+    seuil_observe_.store(INT32_MAX, std::memory_order_seq_cst);
 }
 
 std::uint32_t entree_par_tour::nombre_reponses(std::int32_t numero) const {

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -94,8 +95,11 @@ class entree_par_tour {
   // Set by the call that completes a count: the task sleeps on this, not on the count, which
   // changes with every call and would keep waking it.
   alignas(64) std::atomic<std::uint32_t> complet_[2] = {0, 0};
+  // Calls (withdrawals not included) counted for the round each parity counts, for observers.
+  alignas(64) std::atomic<std::int32_t> appels_[2] = {0, 0};
   alignas(64) std::atomic<std::uint32_t> inscriptions_{0};  // bumped by every call, for observers
   std::atomic<int> observateurs_{0};
+  std::atomic<std::int32_t> seuil_observe_{INT32_MAX};  // the least count an observer waits for
 
   // Withdrawals against the task starting a new count.
   mutex m_;
