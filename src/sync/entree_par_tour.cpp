@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "sync/entree.hpp"
+#include "sync/mot_attente.hpp"
 
 namespace tolvek::sync {
 
@@ -100,7 +101,7 @@ std::uint32_t entree_par_tour::attendre_en_arbre(std::int32_t numero, std::uint6
       p.endormi.store(false, std::memory_order_relaxed);
       return porte;
     }
-    p.mot_reveil.wait(mot, std::memory_order_seq_cst);
+    dormir_tant_que(p.mot_reveil, mot);
   }
 }
 
@@ -116,7 +117,7 @@ void entree_par_tour::reveille(std::int32_t numero, std::uint64_t tour) {
   if (dernier == tour) {
     // It waits for this round, or is about to find it open: either way it wakes its children.
     p.mot_reveil.fetch_add(1, std::memory_order_seq_cst);
-    if (p.endormi.load(std::memory_order_seq_cst)) p.mot_reveil.notify_one();
+    if (p.endormi.load(std::memory_order_seq_cst)) reveiller_un(p.mot_reveil);
   } else if (dernier < tour) {
     // Not called yet (or withdrawn): it will find the gate open by itself, but its children may
     // be asleep already.
@@ -169,7 +170,7 @@ void entree_par_tour::fermer() {
     for (std::int32_t i = 0; i < nombre_; ++i) {
       place& p = places_[static_cast<std::size_t>(i)];
       p.mot_reveil.fetch_add(1, std::memory_order_seq_cst);
-      p.mot_reveil.notify_one();
+      reveiller_un(p.mot_reveil);
     }
   inscriptions_.fetch_add(1, std::memory_order_seq_cst);
   inscriptions_.notify_all();

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "sync/mot_attente.hpp"
 #include "sync/mutex.hpp"
 
 namespace tolvek::sync {
@@ -65,7 +66,7 @@ class entree_par_tour {
   struct alignas(64) place {
     std::atomic<std::uint64_t> dernier_appel{0};  // the round its last call asked for
     // reveil::arbre only: bumped to wake the caller; set while it may be asleep on it.
-    std::atomic<std::uint32_t> mot_reveil{0};
+    mot_attente mot_reveil{0};
     std::atomic<bool> endormi{false};
   };
   static constexpr std::int32_t arite = 2;  // children per caller in the wake-up tree
