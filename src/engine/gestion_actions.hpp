@@ -14,19 +14,19 @@ class acces_stockage_actions {
   explicit acces_stockage_actions(std::int32_t nombre_robots);
 
   // Records a hit from `direction` (the side of the shooter, seen from the victim).
-  void attaque(std::int32_t numero_robot, t_direction direction);
+  void attaque(std::int32_t numero_robot, t_direction direction) EXCLUDES(m_);
   // Reads and clears the hit flag in one step; the side is meaningful only with a true flag.
-  void est_attaque(std::int32_t numero_robot, bool& resultat, t_direction& direction);
-  void incremente_compteur_avance(std::int32_t numero_robot);
-  naturel compteur_avance(std::int32_t numero_robot);
-  void raz_compteur_avance(std::int32_t numero_robot);
+  void est_attaque(std::int32_t numero_robot, bool& resultat, t_direction& direction) EXCLUDES(m_);
+  void incremente_compteur_avance(std::int32_t numero_robot) EXCLUDES(m_);
+  naturel compteur_avance(std::int32_t numero_robot) EXCLUDES(m_);
+  void raz_compteur_avance(std::int32_t numero_robot) EXCLUDES(m_);
 
  private:
   // The lock of one robot's slots. The tables range-check the number; under the lock is fine.
   sync::mutex& verrou_de(std::int32_t numero_robot) {
-    return verrous_.de(static_cast<std::uint32_t>(numero_robot));
+    return m_.de(static_cast<std::uint32_t>(numero_robot));
   }
-  sync::verrous_repartis<> verrous_;
+  sync::verrous_repartis<> m_;
   t_tableau<std::uint8_t> tab_etat_attaque_;
   t_tableau<t_direction> tab_direction_attaque_;
   t_tableau<naturel> tab_compteurs_avance_;

@@ -16,21 +16,21 @@ class acces_labyrinthe {
   explicit acces_labyrinthe(t_labyrinthe& labyrinthe) : labyrinthe_(labyrinthe) {}
 
   // Claims the cell for the robot when it is open and held by nobody (the caller included).
-  bool alloue_case(std::int32_t numero_robot, const t_coordonnees& coordonnees);
-  void liberer_case(const t_coordonnees& coordonnees);
-  t_case retourne_case(const t_coordonnees& coordonnees);
-  void modifie_case(const t_coordonnees& coordonnees, const t_case& la_case);
+  bool alloue_case(std::int32_t numero_robot, const t_coordonnees& coordonnees) EXCLUDES(m_);
+  void liberer_case(const t_coordonnees& coordonnees) EXCLUDES(m_);
+  t_case retourne_case(const t_coordonnees& coordonnees) EXCLUDES(m_);
+  void modifie_case(const t_coordonnees& coordonnees, const t_case& la_case) EXCLUDES(m_);
   // A robot's destruction as one update: the occupant is cleared and a wreck is left unless the
   // cell already holds an object. Returns the cell as it is afterwards.
-  t_case detruit_robot(const t_coordonnees& coordonnees);
+  t_case detruit_robot(const t_coordonnees& coordonnees) EXCLUDES(m_);
 
  private:
   // The lock of one cell; coordinates outside the maze map to some lock and fail under it.
   sync::mutex& verrou_de(const t_coordonnees& c) {
-    return verrous_.de(static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.y)) * 131u +
-                       static_cast<std::uint32_t>(c.x));
+    return m_.de(static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.y)) * 131u +
+                 static_cast<std::uint32_t>(c.x));
   }
-  sync::verrous_repartis<> verrous_;
+  sync::verrous_repartis<> m_;
   t_labyrinthe& labyrinthe_;
 };
 

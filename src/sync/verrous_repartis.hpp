@@ -12,8 +12,10 @@
 
 namespace tolvek::sync {
 
+// A capability for the analysis as a whole (so that a store can say its callers must not hold
+// any of its locks); each element's lock is the one actually taken.
 template <std::size_t nombre = 256>
-class verrous_repartis {
+class CAPABILITY("mutex") verrous_repartis {
  public:
   mutex& de(std::uint64_t element) { return verrous_[element % nombre].m; }
 
