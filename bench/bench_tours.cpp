@@ -2,12 +2,18 @@
 // of one step of a plain barrier across the same number of threads, for N = 10, 100, 1000. The
 // benchmark thread plays the display: its two synchronise_affichage calls bound each turn.
 // Turn duration 0, messages off, nothing drawn. BM_tours_moteur_affichage adds the display
-// thread drawing on the off-screen picture; the benchmark thread then relays its calls to the
-// supervisor. At the end, the engine/barrier ratio per N and the display's share of a turn.
+// thread drawing on the off-screen picture; it then makes the two calls itself and the benchmark
+// thread counts the turns on the turn counter. BM_tours_reference_arbre is the floor on many
+// CPUs: a rendezvous with no work whose wake-ups are spread over the CPUs. At the end, each
+// family's ratio to the barrier per N and the display's share of a turn, from the medians when
+// the runs are repeated.
 //
 //   taskset -c 0,1 build/release/bench/bench_tours     (two CPUs)
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <cmath>
 #include <cstdio>
@@ -47,9 +53,8 @@ struct partie_mesuree {
     superviseur.lancer();
     for (auto& r : robots) r->lancer();
     if (dessine) {
-      affichage = std::make_unique<tache_affichage_graphique>(
-          monde->jeu, relais, adagraph::mode::off_screen,
-          [this] { superviseur.display_termine(); });
+      affichage = std::make_unique<tache_affichage_graphique>(monde->jeu, superviseur,
+                                                              adagraph::mode::off_screen);
       affichage->lancer();
     }
     for (auto& r : robots) r->demarrer(false);
@@ -57,25 +62,24 @@ struct partie_mesuree {
     superviseur.demarrer_arreter(false);
   }
 
-  // One turn, as the display sees it: the benchmark thread's own two calls, or the display
-  // thread's two, relayed.
+  // One turn: the benchmark thread's own two calls; or, with the display thread making them
+  // itself as in the game, the wait for the turn counter to move on.
   bool tour() {
-    auto& synchronise = superviseur.entree_synchronise_affichage();
-    if (!affichage) {
-      synchronise.appeler();
-      return synchronise.appeler();
+    if (affichage) {
+      monde->jeu.compteur.attendre_changement(monde->jeu.compteur.valeur());
+      return false;
     }
-    bool fin = false;
-    relais.accepter([&] { return synchronise.appeler(); });
-    relais.accepter([&] { return fin = synchronise.appeler(); });
-    return fin;
+    auto& synchronise = superviseur.entree_synchronise_affichage();
+    synchronise.appeler();
+    return synchronise.appeler();
   }
 
   ~partie_mesuree() {
     // The stop is taken at a control poll, which needs the display's turn to end first.
     std::jthread interface_utilisateur([this] { superviseur.demarrer_arreter(true); });
-    while (!tour()) {
-    }
+    if (!affichage)
+      while (!tour()) {
+      }
     interface_utilisateur.join();
     if (affichage) affichage->attendre_fin();
     superviseur.attendre_fin();
@@ -89,8 +93,6 @@ struct partie_mesuree {
   std::unique_ptr<essai::monde> monde;
   tache_superviseur superviseur;
   std::vector<std::unique_ptr<t_tache_robot>> robots;
-  sync::ensemble_entrees entrees_relais;
-  sync::entree<bool()> relais{entrees_relais};
   std::unique_ptr<tache_affichage_graphique> affichage;
 };
 
@@ -122,6 +124,75 @@ void BM_tours_barriere(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// The floor of a turn on many CPUs: N threads and the benchmark thread meet once per turn, every
+// thread answered once, no work, and the wake-ups spread over the CPUs: the benchmark thread
+// wakes thread 1, and every woken thread wakes two more (thread n wakes 2n and 2n + 1). Each
+// thread sleeps on its own word, which holds the last turn it was let through.
+class rendezvous_arbre {
+ public:
+  explicit rendezvous_arbre(std::int32_t nombre) : nombre_(nombre), mots_(nombre) {
+    for (std::int32_t n = 1; n <= nombre; ++n) fils_.emplace_back([this, n] { appelant(n); });
+  }
+  ~rendezvous_arbre() {
+    tour(true);
+    fils_.clear();
+  }
+  // One turn: waits until every thread has arrived, then lets them all through.
+  void tour(bool fin = false) {
+    // Woken once, by the last arrival, not by every one.
+    while (tous_arrives_.load(std::memory_order_acquire) == 0)
+      tous_arrives_.wait(0, std::memory_order_acquire);
+    // Every thread has arrived, so none reads fin_ or tour_ any more until let through.
+    fin_ = fin;
+    arrivees_.store(0, std::memory_order_relaxed);
+    tous_arrives_.store(0, std::memory_order_relaxed);
+    ++tour_;
+    laisse_passer(1);
+  }
+
+ private:
+  struct alignas(64) mot {
+    std::atomic<std::uint32_t> tour{0};
+  };
+  void laisse_passer(std::int32_t n) {
+    if (n > nombre_) return;
+    mot& m = mots_[static_cast<std::size_t>(n - 1)];
+    m.tour.store(tour_, std::memory_order_release);
+    m.tour.notify_one();
+  }
+  void appelant(std::int32_t n) {
+    mot& m = mots_[static_cast<std::size_t>(n - 1)];
+    for (std::uint32_t t = 1;; ++t) {
+      if (arrivees_.fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_) {
+        tous_arrives_.store(1, std::memory_order_release);
+        tous_arrives_.notify_one();
+      }
+      std::uint32_t vu = m.tour.load(std::memory_order_acquire);
+      while (vu < t) {
+        m.tour.wait(vu, std::memory_order_acquire);
+        vu = m.tour.load(std::memory_order_acquire);
+      }
+      laisse_passer(2 * n);
+      laisse_passer(2 * n + 1);
+      if (fin_) return;
+    }
+  }
+
+  const std::int32_t nombre_;
+  std::vector<mot> mots_;
+  alignas(64) std::atomic<std::int32_t> arrivees_{0};
+  alignas(64) std::atomic<std::uint32_t> tous_arrives_{0};
+  std::uint32_t tour_ = 0;  // the benchmark thread's; published by the words' release stores
+  bool fin_ = false;        // likewise
+  std::vector<std::jthread> fils_;
+};
+
+void BM_tours_reference_arbre(benchmark::State& state) {
+  rendezvous_arbre rendezvous(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) rendezvous.tour();
+  state.SetItemsProcessed(state.iterations());
+}
+
 void tailles(benchmark::internal::Benchmark* b) {
   b->Arg(10)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
@@ -129,44 +200,59 @@ BENCHMARK(BM_tours_moteur)->Apply(tailles);
 BENCHMARK(BM_tours_moteur_sans_tir)->Apply(tailles);
 BENCHMARK(BM_tours_moteur_affichage)->Apply(tailles);
 BENCHMARK(BM_tours_barriere)->Apply(tailles);
+BENCHMARK(BM_tours_reference_arbre)->Apply(tailles);
 
-// Console output as usual, then one line per N: time of an engine turn over a barrier step.
+// Console output as usual, then one line per family and N: its time per turn over a barrier
+// step, the engine's over the spread rendezvous, and the display's share. With repetitions, each
+// time is the median of the repetitions.
 class rapport_ratios : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a saved or piped output stays plain text.
+  rapport_ratios()
+      : benchmark::ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-      const std::string nom = r.benchmark_name();  // family/N/real_time
-      const auto barre = nom.find('/');
-      if (barre == std::string::npos) continue;
+      // Every repetition, or only their median when the others are not reported.
+      const bool mediane_seule = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+      if ((r.run_type != Run::RT_Iteration && !mediane_seule) || r.iterations == 0) continue;
+      const std::string nom = r.run_name.function_name;
+      const std::string taille = r.run_name.args;
+      if (taille.empty()) continue;
       const double temps = r.real_accumulated_time / static_cast<double>(r.iterations);
-      temps_[nom.substr(0, barre)][std::stoi(nom.substr(barre + 1))] = temps;
+      std::vector<double>& v = temps_[nom][std::stoi(taille)];
+      if (mediane_seule) v.clear();
+      v.push_back(temps);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto& barriere = temps_["BM_tours_barriere"];
-    for (const auto& [famille, par_n] : temps_) {
-      if (famille == "BM_tours_barriere") continue;
-      for (const auto& [n, temps] : par_n) {
-        const auto b = barriere.find(n);
-        if (b != barriere.end() && b->second > 0)
-          std::printf("%s/%d : tour / pas de barriere = %.2f\n", famille.c_str(), n,
-                      temps / b->second);
+    const auto ratios = [this](const std::string& famille, const std::string& base,
+                               const char* texte) {
+      for (const auto& [n, temps] : temps_[famille]) {
+        const auto b = temps_[base].find(n);
+        if (b == temps_[base].end()) continue;
+        const double temps_base = mediane(b->second);
+        if (temps_base > 0)
+          std::printf("%s/%d : %s = %.2f\n", famille.c_str(), n, texte,
+                      mediane(temps) / temps_base);
       }
-    }
-    const auto& moteur = temps_["BM_tours_moteur"];
-    for (const auto& [n, temps] : temps_["BM_tours_moteur_affichage"]) {
-      const auto m = moteur.find(n);
-      if (m != moteur.end() && m->second > 0)
-        std::printf("BM_tours_moteur_affichage/%d : tour avec affichage / tour sans = %.2f\n", n,
-                    temps / m->second);
-    }
+    };
+    for (const auto& famille : {"BM_tours_moteur", "BM_tours_moteur_sans_tir",
+                                "BM_tours_moteur_affichage", "BM_tours_reference_arbre"})
+      ratios(famille, "BM_tours_barriere", "tour / pas de barriere");
+    ratios("BM_tours_moteur", "BM_tours_reference_arbre", "tour / reference arbre");
+    ratios("BM_tours_moteur_sans_tir", "BM_tours_reference_arbre", "tour / reference arbre");
+    ratios("BM_tours_moteur_affichage", "BM_tours_moteur", "tour avec affichage / tour sans");
   }
 
  private:
-  std::map<std::string, std::map<int, double>> temps_;
+  static double mediane(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t m = v.size() / 2;
+    return v.size() % 2 == 1 ? v[m] : (v[m - 1] + v[m]) / 2;
+  }
+  std::map<std::string, std::map<int, std::vector<double>>> temps_;
 };
 
 }  // namespace

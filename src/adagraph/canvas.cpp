@@ -77,6 +77,11 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (renderer_ == nullptr) fail("creation du rendu");
     check(SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0)), "fond noir");
+    for (int i = 0; i < color_count; ++i) {
+      const rgb v = rgb_of(static_cast<color_type>(i));
+      pixel_values_[static_cast<std::size_t>(i)] =
+          SDL_MapRGBA(surface_->format, v.r, v.g, v.b, 255);
+    }
 
     if (with_window) {
       const int factor = factor_for(max_width, max_height);
@@ -129,12 +134,103 @@ void canvas::wait_on_x11_connection() {
   wake_fd = fd;
 }
 
+void canvas::flush_renderer() {
+  if (!renderer_pending_) return;
+  check(SDL_RenderFlush(renderer_), "dessin");
+  renderer_pending_ = false;
+}
+
+void canvas::fill(int x1, int y1, int x2, int y2, Uint32 value) {
+  // The kit has checked the points; clipped all the same, as SDL would.
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, width_ - 1);
+  y2 = std::min(y2, height_ - 1);
+  // The surface is plain 32-bit memory (never RLE-encoded, so it needs no locking).
+  for (int y = y1; y <= y2; ++y) {
+    auto* line =
+        reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) + y * surface_->pitch);
+    std::fill(line + x1, line + x2 + 1, value);
+  }
+}
+
+const std::vector<SDL_Rect>& canvas::circle_spans(int radius, bool filled) {
+  const auto key = std::make_pair(radius, filled);
+  if (last_spans_ != nullptr && last_spans_key_ == key) return *last_spans_;
+  const auto known = circle_spans_.find(key);
+  if (known != circle_spans_.end()) {
+    last_spans_ = &known->second;
+    last_spans_key_ = key;
+    return known->second;
+  }
+  // Drawn once by SDL2_gfx on a scratch picture just large enough, and read back.
+  const int side = 2 * radius + 3;
+  SDL_Surface* scratch =
+      SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (scratch == nullptr) fail("draw_circle");
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(scratch);
+  if (r == nullptr) {
+    SDL_FreeSurface(scratch);
+    fail("draw_circle");
+  }
+  SDL_FillRect(scratch, nullptr, 0);
+  const auto centre = static_cast<Sint16>(radius + 1);
+  const int status =
+      filled ? filledCircleRGBA(r, centre, centre, static_cast<Sint16>(radius), 255, 255, 255, 255)
+             : circleRGBA(r, centre, centre, static_cast<Sint16>(radius), 255, 255, 255, 255);
+  if (status < 0 || SDL_RenderFlush(r) < 0) {
+    SDL_DestroyRenderer(r);
+    SDL_FreeSurface(scratch);
+    fail("draw_circle");
+  }
+  std::vector<SDL_Rect> spans;
+  for (int y = 0; y < side; ++y) {
+    const auto* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(scratch->pixels) +
+                                                       y * scratch->pitch);
+    for (int x = 0; x < side;) {
+      if (line[x] == 0) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < side && line[x] != 0) ++x;
+      spans.push_back({start - (radius + 1), y - (radius + 1), x - start, 1});
+    }
+  }
+  SDL_DestroyRenderer(r);
+  SDL_FreeSurface(scratch);
+  last_spans_ = &circle_spans_.emplace(key, std::move(spans)).first->second;
+  last_spans_key_ = key;
+  return *last_spans_;
+}
+
 void canvas::execute(const command& c) {
-  const rgb v = rgb_of(c.hue);
   const auto x1 = static_cast<Sint16>(std::min(c.x1, c.x2));
   const auto x2 = static_cast<Sint16>(std::max(c.x1, c.x2));
   const auto y1 = static_cast<Sint16>(std::min(c.y1, c.y2));
   const auto y2 = static_cast<Sint16>(std::max(c.y1, c.y2));
+  if (direct_) {
+    const bool axis_line = c.what == command::kind::line && (c.x1 == c.x2 || c.y1 == c.y2);
+    if (axis_line || c.what == command::kind::box || c.what == command::kind::circle) {
+      flush_renderer();
+      const Uint32 value = pixel_values_.at(static_cast<std::size_t>(c.hue));
+      if (c.what == command::kind::circle) {
+        for (const SDL_Rect& span : circle_spans(c.x2, c.filled == fill_type::fill))
+          fill(c.x1 + span.x, c.y1 + span.y, c.x1 + span.x + span.w - 1, c.y1 + span.y, value);
+      } else if (axis_line || c.filled == fill_type::fill) {
+        fill(x1, y1, x2, y2, value);
+      } else {
+        fill(x1, y1, x2, y1, value);
+        fill(x1, y2, x2, y2, value);
+        fill(x1, y1, x1, y2, value);
+        fill(x2, y1, x2, y2, value);
+      }
+      dirty_ = true;
+      return;
+    }
+    if (c.what != command::kind::title) renderer_pending_ = true;
+  }
+  const rgb v = rgb_of(c.hue);
   switch (c.what) {
     case command::kind::line:
       check(lineRGBA(renderer_, static_cast<Sint16>(c.x1), static_cast<Sint16>(c.y1),
@@ -165,11 +261,11 @@ void canvas::execute(const command& c) {
     }
     case command::kind::text:
       check(stringRGBA(renderer_, static_cast<Sint16>(c.x1), static_cast<Sint16>(c.y1),
-                       c.text.c_str(), v.r, v.g, v.b, 255),
+                       c.text->c_str(), v.r, v.g, v.b, 255),
             "display_text");
       break;
     case command::kind::title:
-      title_ = c.text;
+      title_ = *c.text;
       if (window_ != nullptr) SDL_SetWindowTitle(window_, title_.c_str());
       return;
   }

@@ -1,13 +1,19 @@
 // The SDL side of the kit: the picture in an off-screen surface drawn by SDL's software renderer
-// and SDL2_gfx, and optionally a window that shows it enlarged. Only the kit's own thread uses a
+// and SDL2_gfx, and optionally a window that shows it enlarged. The opaque drawings whose pixels
+// are rectangles (axis-parallel lines, boxes) or circles are written straight into the surface,
+// pixel for pixel as SDL2_gfx draws them: through the renderer each call cost far more than its
+// few pixels, and a turn's redraw is thousands of them. Only the kit's own thread uses a
 // canvas: SDL video belongs to one thread, and SDL2_gfx's glyph cache is global and tied to one
 // renderer, so at most one canvas exists at a time.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <chrono>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "adagraph/color_type.hpp"
@@ -32,8 +38,10 @@ class canvas {
   canvas(const canvas&) = delete;
   canvas& operator=(const canvas&) = delete;
 
-  // Raises kit_error on an error status of SDL.
+  // Raises kit_error on an error status of SDL. With `direct` false every drawing goes through
+  // the renderer and SDL2_gfx, the way the direct writes are checked against.
   void execute(const command& c);
+  void set_direct(bool direct) { direct_ = direct; }
   rgb pixel(int x, int y);
   std::vector<rgb> picture();  // line after line
   void save_bmp(const std::string& path);
@@ -59,6 +67,12 @@ class canvas {
 
  private:
   void release();
+  // Straight into the picture: the rectangle x1..x2 by y1..y2, both included, in one colour.
+  void fill(int x1, int y1, int x2, int y2, Uint32 value);
+  // The pixels SDL2_gfx sets for a circle of this radius, as spans relative to the centre.
+  const std::vector<SDL_Rect>& circle_spans(int radius, bool filled);
+  // Before any direct write: the renderer's queued drawings go first.
+  void flush_renderer();
   rgb read(int x, int y) const;  // the renderer flushed
   void handle(const SDL_Event& event);
   void close_window();
@@ -78,6 +92,13 @@ class canvas {
   SDL_Window* closed_window_ = nullptr;  // then kept hidden until the end (close_window)
   std::string title_;
   bool dirty_ = false;
+  bool direct_ = true;
+  bool renderer_pending_ = false;
+  std::map<std::pair<int, bool>, std::vector<SDL_Rect>> circle_spans_;
+  // The last circle's spans: a turn's redraw draws the same few circles over and over.
+  const std::vector<SDL_Rect>* last_spans_ = nullptr;
+  std::pair<int, bool> last_spans_key_{-1, false};
+  std::array<Uint32, color_count> pixel_values_{};  // each colour as a pixel of the surface
   std::chrono::steady_clock::time_point last_paint_{};
 };
 

@@ -2,6 +2,7 @@
 // against the drawing area, so executing it can only fail inside SDL.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "adagraph/color_type.hpp"
@@ -17,7 +18,9 @@ struct command {
   int y2 = 0;
   color_type hue = color_type::black;
   fill_type filled = fill_type::no_fill;
-  std::string text;  // text and title only
+  // Text and title only. Held apart, so that the thousands of shapes of a redraw stay small to
+  // queue and move.
+  std::unique_ptr<std::string> text;
 };
 
 }  // namespace tolvek::adagraph

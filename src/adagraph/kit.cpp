@@ -1,7 +1,9 @@
 #include "adagraph/kit.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <memory>
 
 #include "adagraph/canvas.hpp"
@@ -29,7 +31,71 @@ command shape(command::kind what, int x1, int y1, int x2, int y2, color_type hue
   return c;
 }
 
+// The batch the calling thread has open, on whichever kit.
+thread_local kit::batch* open_batch = nullptr;
+
+void check_point_in(int x, int y, int x_max, int y_max) {
+  if (x < 0 || x > x_max || y < 0 || y > y_max)
+    throw kit_error("point (" + std::to_string(x) + ", " + std::to_string(y) +
+                    ") hors de la fenetre 0.." + std::to_string(x_max) + " x 0.." +
+                    std::to_string(y_max));
+}
+
+// A batch hands over its drawings every so many, so that a full redraw of a large maze never
+// piles up in the caller.
+constexpr std::size_t batch_hand_over = 4096;
+
 }  // namespace
+
+kit::batch::batch(kit& k) : kit_(k), outer_(open_batch) {
+  {
+    verrou v(kit_.m_);
+    kit_.check_open();
+    x_max_ = kit_.x_max_;
+    y_max_ = kit_.y_max_;
+  }
+  drawings_.reserve(batch_hand_over);
+  open_batch = this;
+}
+
+kit::batch::~batch() {
+  if (!active_) return;
+  try {
+    close();
+  } catch (...) {
+    // Reported by close when called; the next call of the kit meets the same state.
+  }
+}
+
+void kit::batch::close() {
+  if (!active_) return;
+  active_ = false;
+  open_batch = outer_;
+  hand_over();
+}
+
+void kit::batch::check_point(int x, int y) const { check_point_in(x, y, x_max_, y_max_); }
+
+void kit::batch::add(command c) {
+  drawings_.emplace_back(std::move(c));
+  if (drawings_.size() >= batch_hand_over) hand_over();
+}
+
+void kit::batch::hand_over() {
+  if (drawings_.empty()) return;
+  std::vector<item> drawings;
+  drawings.swap(drawings_);
+  drawings_.reserve(batch_hand_over);
+  verrou v(kit_.m_);
+  kit_.check_open();
+  kit_.submit_all(v, drawings);
+}
+
+kit::batch* kit::current_batch() {
+  for (batch* b = open_batch; b != nullptr; b = b->outer_)
+    if (&b->kit_ == this) return b;
+  return nullptr;
+}
 
 void kit::create_sized_graph_window(int x_size, int y_size, int& x_max, int& y_max, int& x_char,
                                     int& y_char) {
@@ -71,6 +137,13 @@ void kit::create_sized_graph_window(int x_size, int y_size, int& x_max, int& y_m
 }
 
 void kit::destroy_graph_window() {
+  if (batch* b = current_batch()) {
+    try {
+      b->hand_over();
+    } catch (const kit_error&) {
+      // No window any more: nothing to hand over to.
+    }
+  }
   {
     verrou v(m_);
     if (!open_) return;
@@ -89,11 +162,17 @@ void kit::destroy_graph_window() {
 
 void kit::set_window_title(std::string_view title) {
   command c = shape(command::kind::title, 0, 0, 0, 0, color_type::black, fill_type::no_fill);
-  c.text = title;
+  c.text = std::make_unique<std::string>(title);
   enqueue(std::move(c));
 }
 
 void kit::draw_line(int x1, int y1, int x2, int y2, color_type hue) {
+  if (batch* b = current_batch()) {
+    b->check_point(x1, y1);
+    b->check_point(x2, y2);
+    b->add(shape(command::kind::line, x1, y1, x2, y2, hue, fill_type::no_fill));
+    return;
+  }
   verrou v(m_);
   check_open();
   check_point(x1, y1);
@@ -102,6 +181,12 @@ void kit::draw_line(int x1, int y1, int x2, int y2, color_type hue) {
 }
 
 void kit::draw_box(int x1, int y1, int x2, int y2, color_type hue, fill_type filled) {
+  if (batch* b = current_batch()) {
+    b->check_point(x1, y1);
+    b->check_point(x2, y2);
+    b->add(shape(command::kind::box, x1, y1, x2, y2, hue, filled));
+    return;
+  }
   verrou v(m_);
   check_open();
   check_point(x1, y1);
@@ -110,6 +195,13 @@ void kit::draw_box(int x1, int y1, int x2, int y2, color_type hue, fill_type fil
 }
 
 void kit::draw_circle(int x, int y, int radius, color_type hue, fill_type filled) {
+  if (batch* b = current_batch()) {
+    if (radius < 0) throw kit_error("draw_circle : rayon negatif " + std::to_string(radius));
+    b->check_point(x - radius, y - radius);
+    b->check_point(x + radius, y + radius);
+    b->add(shape(command::kind::circle, x, y, radius, 0, hue, filled));
+    return;
+  }
   verrou v(m_);
   check_open();
   if (radius < 0) throw kit_error("draw_circle : rayon negatif " + std::to_string(radius));
@@ -119,6 +211,7 @@ void kit::draw_circle(int x, int y, int radius, color_type hue, fill_type filled
 }
 
 void kit::display_text(int x, int y, std::string_view text, color_type hue) {
+  if (batch* b = current_batch()) b->hand_over();
   verrou v(m_);
   check_open();
   check_point(x, y);
@@ -127,7 +220,7 @@ void kit::display_text(int x, int y, std::string_view text, color_type hue) {
   if (right > x_max_) throw kit_error("display_text : texte hors de la fenetre");
   check_point(x, y + y_char_ - 1);
   command c = shape(command::kind::text, x, y, 0, 0, hue, fill_type::no_fill);
-  c.text = text;
+  c.text = std::make_unique<std::string>(text);
   submit(v, std::move(c));
 }
 
@@ -205,14 +298,10 @@ void kit::check_open() {
   }
 }
 
-void kit::check_point(int x, int y) const {
-  if (x < 0 || x > x_max_ || y < 0 || y > y_max_)
-    throw kit_error("point (" + std::to_string(x) + ", " + std::to_string(y) +
-                    ") hors de la fenetre 0.." + std::to_string(x_max_) + " x 0.." +
-                    std::to_string(y_max_));
-}
+void kit::check_point(int x, int y) const { check_point_in(x, y, x_max_, y_max_); }
 
 void kit::enqueue(command c) {
+  if (batch* b = current_batch()) b->hand_over();
   verrou v(m_);
   check_open();
   submit(v, std::move(c));
@@ -221,17 +310,42 @@ void kit::enqueue(command c) {
 void kit::submit(verrou& v, item i) {
   v.attendre_que(room_, [&]() REQUIRES(m_) { return queue_.size() < queue_limit || !open_; });
   if (!open_) throw kit_error("aucune fenetre graphique ouverte");
+  const bool is_request = std::holds_alternative<request*>(i);
   queue_.push_back(std::move(i));
+  request_queued_ = request_queued_ || is_request;
+  wake_kit(queue_.size() == 1 || queue_.size() == gather_size || is_request);
+}
+
+void kit::submit_all(verrou& v, std::vector<item>& drawings) {
+  for (std::size_t done = 0; done < drawings.size();) {
+    v.attendre_que(room_, [&]() REQUIRES(m_) { return queue_.size() < queue_limit || !open_; });
+    if (!open_) throw kit_error("aucune fenetre graphique ouverte");
+    const std::size_t before = queue_.size();
+    const std::size_t n = std::min(drawings.size() - done, queue_limit - before);
+    if (before == 0 && n == drawings.size()) {
+      queue_.swap(drawings);
+    } else {
+      const auto first = drawings.begin() + static_cast<std::ptrdiff_t>(done);
+      queue_.insert(queue_.end(), std::make_move_iterator(first),
+                    std::make_move_iterator(first + static_cast<std::ptrdiff_t>(n)));
+    }
+    done += n;
+    wake_kit(before == 0 || (before < gather_size && queue_.size() >= gather_size));
+  }
+}
+
+void kit::wake_kit(bool notify) {
   if (events_wake_ && !wake_sent_) {
     wake_sent_ = true;
     canvas::wake();
   }
-  // The kit's thread waits only on an empty queue: the first drawing of a batch wakes it, the
-  // others of the batch join the queue without a wake-up each.
-  if (queue_.size() == 1) work_.notify_one();
+  // The kit's thread waits on an empty queue, or gathers a batch: the first drawing of a batch
+  // wakes it, a full batch or a request ends its gathering, the others join without a wake-up.
+  if (notify) work_.notify_one();
 }
 
 void kit::ask(std::function<void(canvas&)> work) {
+  if (batch* b = current_batch()) b->hand_over();
   request r{std::move(work), nullptr, false};
   {
     verrou v(m_);
@@ -293,7 +407,14 @@ void kit::serve(canvas& c) {
           v.reprendre();
         }
       }
+      if (!stop_ && !request_queued_ && queue_.size() < gather_size)
+        v.attendre_que_jusqu_a(work_, std::chrono::steady_clock::now() + gather_delay,
+                               [&]() REQUIRES(m_) {
+                                 return stop_ || request_queued_ || queue_.size() >= gather_size;
+                               });
       batch.swap(queue_);
+      queue_.reserve(batch.size());
+      request_queued_ = false;
       wake_sent_ = false;
       stop = stop_;
       // SDL is about to stop: nobody may push an event any more.

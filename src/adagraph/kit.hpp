@@ -9,6 +9,7 @@
 // by the next call. Every operation may be called from any thread.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -35,6 +36,9 @@ enum class mode {
 class canvas;
 
 class kit {
+  struct request;
+  using item = std::variant<command, request*>;
+
  public:
   explicit kit(mode how = mode::window) : mode_(how) {}
   ~kit() { destroy_graph_window(); }
@@ -61,6 +65,37 @@ class kit {
   // and the text's box must lie in the area.
   void display_text(int x, int y, std::string_view text, color_type hue);
 
+  // Drawings made by the opening thread while a batch is open are checked at once, as usual, and
+  // handed to the kit's thread together when it closes (or every few thousand drawings): one lock
+  // and one wake-up for a whole redraw instead of one per drawing. Any other call of that thread
+  // hands them over first, so they still come before it. The checks use the area known when the
+  // batch opened; an error status met by an earlier drawing is raised when it opens or hands
+  // over. Another thread's calls are not batched.
+  class batch {
+   public:
+    // Raises as a drawing call would when no window is open.
+    explicit batch(kit& k);
+    // Hands over what is left; raises nothing (close reports the failures).
+    ~batch();
+    batch(const batch&) = delete;
+    batch& operator=(const batch&) = delete;
+    // Hands the drawings over and ends the batch; raises as a drawing call would.
+    void close();
+
+   private:
+    friend class kit;
+    void add(command c);
+    void hand_over();
+    void check_point(int x, int y) const;
+
+    kit& kit_;
+    batch* outer_;  // this thread's batch before this one, if any
+    bool active_ = true;
+    int x_max_ = 0;
+    int y_max_ = 0;
+    std::vector<item> drawings_;
+  };
+
   // Reading the picture back. Each waits until every drawing queued before it is done.
   bool is_open() const EXCLUDES(m_);
   rgb pixel(int x, int y);
@@ -83,20 +118,28 @@ class kit {
     std::exception_ptr error;
     bool done = false;
   };
-  using item = std::variant<command, request*>;
-
+  // The open batch of the calling thread on this kit, if any.
+  batch* current_batch();
   // Also raises the error a queued drawing met.
   void check_open() REQUIRES(m_);
   void check_point(int x, int y) const REQUIRES(m_);
   void enqueue(command c) EXCLUDES(m_);
   // Queues i, waiting for room, and wakes the kit's thread.
   void submit(sync::verrou& v, item i) REQUIRES(m_);
+  // Queues the drawings in their order, waiting for room as often as needed.
+  void submit_all(sync::verrou& v, std::vector<item>& drawings) REQUIRES(m_);
+  void wake_kit(bool notify) REQUIRES(m_);
   // Runs work on the kit's thread after every drawing queued before it; waits for it.
   void ask(std::function<void(canvas&)> work) EXCLUDES(m_);
   void run(int x_size, int y_size);
   void serve(canvas& c) EXCLUDES(m_);
 
   static constexpr std::size_t queue_limit = 1 << 16;
+  // Once woken for a few drawings, the kit's thread waits this long for more, unless this many
+  // are queued or a request is: a turn's redraw (thousands of drawings) then costs it a few
+  // wake-ups, not one per drawing, and its caller does not hand the lock to it after each one.
+  static constexpr std::size_t gather_size = 1024;
+  static constexpr std::chrono::microseconds gather_delay{1000};
 
   const mode mode_;
   mutable sync::mutex m_;
@@ -110,6 +153,7 @@ class kit {
   int x_char_ GUARDED_BY(m_) = 0;
   int y_char_ GUARDED_BY(m_) = 0;
   std::vector<item> queue_ GUARDED_BY(m_);
+  bool request_queued_ GUARDED_BY(m_) = false;
   bool stop_ GUARDED_BY(m_) = false;
   // The kit's thread may be asleep in the video driver, where only an SDL event wakes it.
   bool events_wake_ GUARDED_BY(m_) = false;

@@ -1,9 +1,11 @@
 // The action store: per robot, whether it was hit since its last turn and from which side, and
-// how many advance decisions it made in a row.
+// how many advance decisions it made in a row. Every operation touches one robot's slots under
+// that robot's lock, so it is atomic as a whole.
 #pragma once
 
 #include "game/jeu.hpp"
 #include "sync/mutex.hpp"
+#include "sync/verrous_repartis.hpp"
 
 namespace tolvek {
 
@@ -20,10 +22,14 @@ class acces_stockage_actions {
   void raz_compteur_avance(std::int32_t numero_robot) EXCLUDES(m_);
 
  private:
-  sync::mutex m_;
-  t_tableau<std::uint8_t> tab_etat_attaque_ GUARDED_BY(m_);
-  t_tableau<t_direction> tab_direction_attaque_ GUARDED_BY(m_);
-  t_tableau<naturel> tab_compteurs_avance_ GUARDED_BY(m_);
+  // The lock of one robot's slots. The tables range-check the number; under the lock is fine.
+  sync::mutex& verrou_de(std::int32_t numero_robot) {
+    return m_.de(static_cast<std::uint32_t>(numero_robot));
+  }
+  sync::verrous_repartis<> m_;
+  t_tableau<std::uint8_t> tab_etat_attaque_;
+  t_tableau<t_direction> tab_direction_attaque_;
+  t_tableau<naturel> tab_compteurs_avance_;
 };
 
 }  // namespace tolvek

@@ -1,9 +1,12 @@
 // The robot data store: one getter per field and one setter per changeable field of the robot
 // table. It never calls another store (the score store calls it from inside its own lock).
+// Every operation reads or writes one robot's record under that robot's lock, so it is atomic
+// as a whole, and robots reading their own records do not queue behind each other.
 #pragma once
 
 #include "game/jeu.hpp"
 #include "sync/mutex.hpp"
+#include "sync/verrous_repartis.hpp"
 
 namespace tolvek {
 
@@ -45,12 +48,17 @@ class acces_donnees_robots {
   t_donnees_robot donnees(std::int32_t numero_robot) EXCLUDES(m_);
 
  private:
-  t_donnees_robot& robot(std::int32_t numero_robot) REQUIRES(m_) {
+  // The lock of one robot's record; a number outside 1..N is a range failure before any lock.
+  sync::mutex& verrou_de(std::int32_t numero_robot) {
+    return m_.de(static_cast<std::uint64_t>(dims_.numero_robot(numero_robot)));
+  }
+  // Only under verrou_de(numero_robot).
+  t_donnees_robot& robot(std::int32_t numero_robot) {
     return donnees_robots_[dims_.numero_robot(numero_robot)];
   }
   const dimensions& dims_;
-  sync::mutex m_;
-  t_tab_donnees_robots& donnees_robots_ GUARDED_BY(m_);
+  sync::verrous_repartis<> m_;
+  t_tab_donnees_robots& donnees_robots_;
 };
 
 }  // namespace tolvek

@@ -1,9 +1,12 @@
 // The maze cell store: the only way into the maze once the engine exists. Its essential job is
-// the atomic test-and-claim of cells, so that two robots never hold one cell.
+// the atomic test-and-claim of cells, so that two robots never hold one cell. Every operation
+// reads or writes one cell under that cell's lock, so it is atomic as a whole (a claim stays one
+// test-and-claim), and robots looking at different cells do not queue behind each other.
 #pragma once
 
 #include "game/jeu.hpp"
 #include "sync/mutex.hpp"
+#include "sync/verrous_repartis.hpp"
 
 namespace tolvek {
 
@@ -22,8 +25,13 @@ class acces_labyrinthe {
   t_case detruit_robot(const t_coordonnees& coordonnees) EXCLUDES(m_);
 
  private:
-  sync::mutex m_;
-  t_labyrinthe& labyrinthe_ GUARDED_BY(m_);
+  // The lock of one cell; coordinates outside the maze map to some lock and fail under it.
+  sync::mutex& verrou_de(const t_coordonnees& c) {
+    return m_.de(static_cast<std::uint64_t>(static_cast<std::uint32_t>(c.y)) * 131u +
+                 static_cast<std::uint32_t>(c.x));
+  }
+  sync::verrous_repartis<> m_;
+  t_labyrinthe& labyrinthe_;
 };
 
 }  // namespace tolvek

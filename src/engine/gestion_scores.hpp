@@ -1,11 +1,13 @@
 // The score store: when each robot was destroyed, robots left per team, kills per robot and per
-// team, and the hit reservation that serialises shooters' hit processing.
+// team, and the hit reservation that serialises shooters' hit processing. The reservation
+// combines: the shooter holding it also processes the hits queued behind it, in arrival order,
+// and releases each of their shooters once its hit is done.
 #pragma once
 
 #include "engine/gestion_donnees_robots.hpp"
 #include "game/jeu.hpp"
 #include "sync/mutex.hpp"
-#include "sync/reservation_fifo.hpp"
+#include "sync/reservation_combinee.hpp"
 
 namespace tolvek {
 
@@ -15,7 +17,15 @@ class acces_scores {
   acces_scores(const dimensions& dims, acces_donnees_robots& robots,
                const t_tab_nombre_robots_equipe& nombre_robots_initial);
 
-  // The hit reservation: admitted one at a time, in arrival order.
+  // Processes one hit, traitement(), under the hit reservation: after every hit that arrived
+  // before it and before any that arrives after, maybe in the thread of the shooter then holding
+  // the reservation. Returns once it is done; its failure is raised here.
+  template <class Traitement>
+  void traite_coup(Traitement&& traitement) {
+    reservation_.executer(traitement);
+  }
+  // The hit reservation for the caller itself: admitted one at a time, in arrival order, in the
+  // same queue as traite_coup.
   void reserve() { reservation_.reserver(); }
   void libere() { reservation_.liberer(); }
   // Returns once `n` shooters wait in reserve (tests use it to fix their arrival order).
@@ -37,7 +47,7 @@ class acces_scores {
 
  private:
   acces_donnees_robots& robots_;
-  sync::reservation_fifo reservation_;
+  sync::reservation_combinee reservation_;
   sync::mutex m_;
   t_tab_duree_existence_robots tab_durees_existence_ GUARDED_BY(m_);
   t_tab_nombre_robots_equipe tab_nombre_robots_ GUARDED_BY(m_);

@@ -197,18 +197,21 @@ void methodes::tire_devant(std::int32_t numero_robot) {
     victime = case_balle.no_robot;
   }
 
-  const reservation_coup reservation(scores_);
-  // retire_energie reads and lowers the energy in one step, so a pick-up by the victim at the
-  // same moment is never lost; a victim already at 0 is left alone.
-  const acces_donnees_robots::resultat_coup coup =
-      robots_.retire_energie(victime, robots_.force(numero_robot));
-  if (coup.avant == 0) return;
-  if (coup.apres == 0) {
-    scores_.nouveau_robot_detruis(victime, tour_positif(valeur()));
-    scores_.augmente_scores(victime, numero_robot);
-  } else {
-    actions_.attaque(victime, opposee(tireur.direction));
-  }
+  // Under the hit reservation, maybe run by the shooter holding it: only store calls, no state
+  // of the calling thread.
+  scores_.traite_coup([&] {
+    // retire_energie reads and lowers the energy in one step, so a pick-up by the victim at the
+    // same moment is never lost; a victim already at 0 is left alone.
+    const acces_donnees_robots::resultat_coup coup =
+        robots_.retire_energie(victime, robots_.force(numero_robot));
+    if (coup.avant == 0) return;
+    if (coup.apres == 0) {
+      scores_.nouveau_robot_detruis(victime, tour_positif(valeur()));
+      scores_.augmente_scores(victime, numero_robot);
+    } else {
+      actions_.attaque(victime, opposee(tireur.direction));
+    }
+  });
 }
 
 void methodes::tourne(std::int32_t numero_robot, t_sens_rotation sens) {

@@ -1,9 +1,15 @@
 #include "sync/entree_par_tour.hpp"
 
+#include <sched.h>
+
+#include <algorithm>
+#include <climits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "sync/entree.hpp"
+#include "sync/mot_attente.hpp"
 
 namespace tolvek::sync {
 
@@ -14,12 +20,28 @@ void verifie_numero(std::int32_t numero, std::int32_t nombre) {
     throw std::out_of_range("numero d'appelant " + std::to_string(numero));
 }
 
+// The CPUs this thread may run on; taskset narrows them without changing the machine's count.
+int processeurs_utilisables() {
+  cpu_set_t ensemble;
+  CPU_ZERO(&ensemble);
+  if (sched_getaffinity(0, sizeof ensemble, &ensemble) == 0) return CPU_COUNT(&ensemble);
+  return static_cast<int>(std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
-entree_par_tour::entree_par_tour(std::int32_t nombre_appelants)
+entree_par_tour::reveil entree_par_tour::reveil_selon_processeurs() {
+  return processeurs_utilisables() >= processeurs_pour_arbre ? reveil::arbre : reveil::unique;
+}
+
+entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode)
     : nombre_(nombre_appelants),
+      mode_(mode),
       places_(std::make_unique<place[]>(static_cast<std::size_t>(nombre_appelants))),
-      retire_(std::make_unique<bool[]>(static_cast<std::size_t>(nombre_appelants))) {}
+      retire_(std::make_unique<bool[]>(static_cast<std::size_t>(nombre_appelants))) {
+  if (nombre_ <= 0)
+    for (auto& c : complet_) c.store(1, std::memory_order_relaxed);
+}
 
 // Rounds compare modulo 2**31: a round is open once the gate shows it or a later one. A caller
 // is never more than one round ahead of the gate, so the wrap-around is harmless.
@@ -29,8 +51,10 @@ bool entree_par_tour::ouvert(std::uint32_t porte, std::uint64_t tour) {
 }
 
 void entree_par_tour::compte(int parite) {
-  if (arrivees_[parite].fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_)
-    arrivees_[parite].notify_one();
+  if (arrivees_[parite].fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_) {
+    complet_[parite].store(1, std::memory_order_release);
+    complet_[parite].notify_one();
+  }
 }
 
 bool entree_par_tour::appeler(std::int32_t numero) {
@@ -38,11 +62,22 @@ bool entree_par_tour::appeler(std::int32_t numero) {
   place& p = places_[static_cast<std::size_t>(numero - 1)];
   if (porte_.load(std::memory_order_acquire) & bit_ferme) throw tache_terminee();
   const std::uint64_t tour = p.dernier_appel.load(std::memory_order_relaxed) + 1;
-  p.dernier_appel.store(tour, std::memory_order_release);
+  // seq_cst: a waker that does not see this call yet must leave this caller to see the gate open.
+  p.dernier_appel.store(tour, std::memory_order_seq_cst);
+  const int parite_appel = static_cast<int>(tour % 2);
+  const std::int32_t appels = appels_[parite_appel].fetch_add(1, std::memory_order_seq_cst) + 1;
+  // After the count, so that an observer that missed it has not yet read the word it sleeps on.
   inscriptions_.fetch_add(1, std::memory_order_seq_cst);
-  if (observateurs_.load(std::memory_order_seq_cst) > 0) inscriptions_.notify_all();
-  compte(static_cast<int>(tour % 2));
+  if (observateurs_.load(std::memory_order_seq_cst) > 0 &&
+      appels >= seuil_observe_.load(std::memory_order_seq_cst))
+    inscriptions_.notify_all();
+  compte(parite_appel);
 
+  if (mode_ == reveil::arbre) {
+    if (!ouvert(attendre_en_arbre(numero, tour), tour)) throw tache_terminee();
+    reveille_enfants(numero, tour);
+    return reponses_[tour % 2].load(std::memory_order_relaxed);
+  }
   std::uint32_t porte = porte_.load(std::memory_order_acquire);
   while (!ouvert(porte, tour)) {
     if (porte & bit_ferme) throw tache_terminee();
@@ -52,6 +87,43 @@ bool entree_par_tour::appeler(std::int32_t numero) {
   // Written before the gate opened; the next round of this parity cannot open before this
   // caller has called again.
   return reponses_[tour % 2].load(std::memory_order_relaxed);
+}
+
+std::uint32_t entree_par_tour::attendre_en_arbre(std::int32_t numero, std::uint64_t tour) {
+  place& p = places_[static_cast<std::size_t>(numero - 1)];
+  while (true) {
+    // Marked asleep before the gate is read: a waker that finds the mark unset knows this
+    // caller will still read the gate after the waker's round opened.
+    p.endormi.store(true, std::memory_order_seq_cst);
+    const std::uint32_t mot = p.mot_reveil.load(std::memory_order_seq_cst);
+    const std::uint32_t porte = porte_.load(std::memory_order_seq_cst);
+    if (ouvert(porte, tour) || (porte & bit_ferme)) {
+      p.endormi.store(false, std::memory_order_relaxed);
+      return porte;
+    }
+    dormir_tant_que(p.mot_reveil, mot);
+  }
+}
+
+void entree_par_tour::reveille_enfants(std::int32_t numero, std::uint64_t tour) {
+  const std::int64_t premier = static_cast<std::int64_t>(arite) * (numero - 1) + 2;
+  for (std::int64_t enfant = premier; enfant < premier + arite && enfant <= nombre_; ++enfant)
+    reveille(static_cast<std::int32_t>(enfant), tour);
+}
+
+void entree_par_tour::reveille(std::int32_t numero, std::uint64_t tour) {
+  place& p = places_[static_cast<std::size_t>(numero - 1)];
+  const std::uint64_t dernier = p.dernier_appel.load(std::memory_order_seq_cst);
+  if (dernier == tour) {
+    // It waits for this round, or is about to find it open: either way it wakes its children.
+    p.mot_reveil.fetch_add(1, std::memory_order_seq_cst);
+    if (p.endormi.load(std::memory_order_seq_cst)) reveiller_un(p.mot_reveil);
+  } else if (dernier < tour) {
+    // Not called yet (or withdrawn): it will find the gate open by itself, but its children may
+    // be asleep already.
+    reveille_enfants(numero, tour);
+  }
+  // Past this round: it went through the gate and woke its children then.
 }
 
 void entree_par_tour::retirer(std::int32_t numero) {
@@ -73,44 +145,59 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
   const int parite = static_cast<int>(tour % 2);
   reponses_[parite].store(reponse, std::memory_order_relaxed);
   tour_ouvert_.store(tour, std::memory_order_release);
-  porte_.store(porte_du_tour(tour), std::memory_order_release);
-  porte_.notify_all();
-
-  std::int32_t arrivees = arrivees_[parite].load(std::memory_order_acquire);
-  while (arrivees < nombre_) {
-    arrivees_[parite].wait(arrivees, std::memory_order_acquire);
-    arrivees = arrivees_[parite].load(std::memory_order_acquire);
+  porte_.store(porte_du_tour(tour), std::memory_order_seq_cst);
+  if (mode_ == reveil::arbre) {
+    if (nombre_ > 0) reveille(1, tour);
+  } else {
+    porte_.notify_all();
   }
+
+  while (complet_[parite].load(std::memory_order_acquire) == 0)
+    complet_[parite].wait(0, std::memory_order_acquire);
   // No call for round tour + 2 can come before round tour + 1 opens.
   verrou v(m_);
   tour_compte_[parite] = tour + 2;
   arrivees_[parite].store(retires_, std::memory_order_release);
+  appels_[parite].store(0, std::memory_order_seq_cst);
+  // Everybody withdrawn: the count is complete before any call.
+  complet_[parite].store(retires_ >= nombre_ ? 1 : 0, std::memory_order_release);
 }
 
 void entree_par_tour::fermer() {
   porte_.fetch_or(bit_ferme, std::memory_order_seq_cst);
   porte_.notify_all();
+  if (mode_ == reveil::arbre)
+    for (std::int32_t i = 0; i < nombre_; ++i) {
+      place& p = places_[static_cast<std::size_t>(i)];
+      p.mot_reveil.fetch_add(1, std::memory_order_seq_cst);
+      reveiller_un(p.mot_reveil);
+    }
   inscriptions_.fetch_add(1, std::memory_order_seq_cst);
   inscriptions_.notify_all();
 }
 
 std::size_t entree_par_tour::en_attente() const {
-  const std::uint64_t ouvert = tour_ouvert_.load(std::memory_order_acquire);
-  std::size_t n = 0;
-  for (std::int32_t i = 0; i < nombre_; ++i)
-    if (places_[static_cast<std::size_t>(i)].dernier_appel.load(std::memory_order_acquire) > ouvert)
-      ++n;
-  return n;
+  // The calls counted for the round after the last one opened: nobody calls further ahead.
+  const std::uint64_t ouvert = tour_ouvert_.load(std::memory_order_seq_cst);
+  return static_cast<std::size_t>(appels_[(ouvert + 1) % 2].load(std::memory_order_seq_cst));
 }
 
 void entree_par_tour::attendre_en_attente(std::size_t n) {
   observateurs_.fetch_add(1, std::memory_order_seq_cst);
+  // Calls wake observers only from this many on.
+  const auto voulu = static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX));
+  std::int32_t seuil = seuil_observe_.load(std::memory_order_seq_cst);
+  while (voulu < seuil && !seuil_observe_.compare_exchange_weak(seuil, voulu)) {
+  }
   while (true) {
     const std::uint32_t inscriptions = inscriptions_.load(std::memory_order_seq_cst);
     if ((porte_.load(std::memory_order_acquire) & bit_ferme) || en_attente() >= n) break;
     inscriptions_.wait(inscriptions, std::memory_order_seq_cst);
   }
-  observateurs_.fetch_sub(1, std::memory_order_seq_cst);
+  // The last observer out lifts the threshold; one still waiting keeps a low one, which only
+  // costs it wake-ups.
+  if (observateurs_.fetch_sub(1, std::memory_order_seq_cst) == 1)
+    seuil_observe_.store(INT32_MAX, std::memory_order_seq_cst);
 }
 
 std::uint32_t entree_par_tour::nombre_reponses(std::int32_t numero) const {

@@ -4,24 +4,39 @@
 // for good (its thread ended) is withdrawn and counts as answered in every round after its last
 // call.
 //
-// A round is a gate. The task opens round r with one store and one wake-up of every waiting
-// caller; each caller counts its own call towards the round it asks for, and the call that
-// completes the count wakes the task. So the task does O(1) work per round besides the kernel's
-// wake-up of the waiting callers, and never hands answers out one caller at a time.
+// A round is a gate. The task opens round r with one store; each caller counts its own call
+// towards the round it asks for, and the call that completes the count wakes the task. So the
+// task does O(1) work per round and never hands answers out one caller at a time.
+//
+// How the waiting callers are woken suits the CPUs the program may run on. With few, the task
+// wakes them all with one call into the kernel (`reveil::unique`), which then wakes them one after
+// the other. With many, that serial wake-up is the cost of a round, so the wake-ups are spread
+// (`reveil::arbre`): each caller sleeps on its own word, the task wakes caller 1 only, and every
+// caller, once through the gate, wakes its children in a tree by number (n wakes 2n and 2n + 1).
+// A child that has not called yet needs no wake-up (it will find the gate open), so its waker
+// wakes that child's children in its place; a withdrawn caller never breaks the tree.
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "sync/mot_attente.hpp"
 #include "sync/mutex.hpp"
 
 namespace tolvek::sync {
 
 class entree_par_tour {
  public:
-  explicit entree_par_tour(std::int32_t nombre_appelants);
+  enum class reveil { unique, arbre };
+  // arbre when this thread may run on at least processeurs_pour_arbre CPUs (its affinity mask,
+  // which taskset sets), unique otherwise.
+  static constexpr int processeurs_pour_arbre = 4;
+  static reveil reveil_selon_processeurs();
+
+  explicit entree_par_tour(std::int32_t nombre_appelants, reveil mode = reveil_selon_processeurs());
   entree_par_tour(const entree_par_tour&) = delete;
   entree_par_tour& operator=(const entree_par_tour&) = delete;
 
@@ -37,6 +52,8 @@ class entree_par_tour {
   // Task side: the task is gone; every waiting and later call raises tache_terminee.
   void fermer();
 
+  reveil mode() const { return mode_; }
+
   // Observers (tests, invariant checks). Calls waiting, put-back ones included.
   std::size_t en_attente() const;
   // Returns once at least `n` calls wait (or the entry is closed): with the task held elsewhere,
@@ -48,7 +65,11 @@ class entree_par_tour {
  private:
   struct alignas(64) place {
     std::atomic<std::uint64_t> dernier_appel{0};  // the round its last call asked for
+    // reveil::arbre only: bumped to wake the caller; set while it may be asleep on it.
+    mot_attente mot_reveil{0};
+    std::atomic<bool> endormi{false};
   };
+  static constexpr std::int32_t arite = 2;  // children per caller in the wake-up tree
   // The gate word: the low 31 bits of the last round opened, shifted left, and the closed bit.
   static constexpr std::uint32_t bit_ferme = 1;
   static std::uint32_t porte_du_tour(std::uint64_t tour) {
@@ -57,8 +78,14 @@ class entree_par_tour {
   static bool ouvert(std::uint32_t porte, std::uint64_t tour);
   // Counts one call (or a withdrawn caller) towards the round counted at `parite`.
   void compte(int parite);
+  // reveil::arbre: waits on the caller's own word until round `tour` opens, then wakes its
+  // children. Returns the gate word it saw.
+  std::uint32_t attendre_en_arbre(std::int32_t numero, std::uint64_t tour);
+  void reveille_enfants(std::int32_t numero, std::uint64_t tour);
+  void reveille(std::int32_t numero, std::uint64_t tour);
 
   const std::int32_t nombre_;
+  const reveil mode_;
   std::unique_ptr<place[]> places_;  // index numero - 1
 
   alignas(64) std::atomic<std::uint32_t> porte_{0};
@@ -66,8 +93,14 @@ class entree_par_tour {
   std::atomic<bool> reponses_[2] = {false, false};
   // Calls counted for the round each parity counts (rounds r and r + 1 are never counted in one).
   alignas(64) std::atomic<std::int32_t> arrivees_[2] = {0, 0};
+  // Set by the call that completes a count: the task sleeps on this, not on the count, which
+  // changes with every call and would keep waking it.
+  alignas(64) std::atomic<std::uint32_t> complet_[2] = {0, 0};
+  // Calls (withdrawals not included) counted for the round each parity counts, for observers.
+  alignas(64) std::atomic<std::int32_t> appels_[2] = {0, 0};
   alignas(64) std::atomic<std::uint32_t> inscriptions_{0};  // bumped by every call, for observers
   std::atomic<int> observateurs_{0};
+  std::atomic<std::int32_t> seuil_observe_{INT32_MAX};  // the least count an observer waits for
 
   // Withdrawals against the task starting a new count.
   mutex m_;

@@ -96,6 +96,8 @@ void tache_affichage_graphique::affiche_labyrinthe() {
 }
 
 void tache_affichage_graphique::redessine_robots() {
+  // The pass's drawings reach the kit's thread together, not one lock and wake-up each.
+  adagraph::kit::batch lot(graphique_);
   for (std::int32_t n = 1; n <= jeu_.dims.nombre_robots(); ++n) {
     if (est_mort_[static_cast<std::size_t>(n - 1)]) continue;
     t_coordonnees& ancienne = anciennes_coord_robots_[n];
@@ -113,6 +115,7 @@ void tache_affichage_graphique::redessine_robots() {
       dessine_case(ancienne, jeu_.labyrinthe.retourne_case(ancienne));
     }
   }
+  lot.close();
 }
 
 void tache_affichage_graphique::dessine_case(const t_coordonnees& coordonnees,

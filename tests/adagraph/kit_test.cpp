@@ -224,6 +224,46 @@ TEST_F(kit_hors_ecran, draws_from_several_threads_in_each_threads_order) {
   for (int t = 0; t < 4; ++t) EXPECT_EQ(graphique.pixel(20, t), (rgb{128, 0, 0}));
 }
 
+TEST_F(kit_hors_ecran, a_batch_checks_each_drawing_at_once_and_keeps_the_call_order) {
+  // The same calls with and without a batch give the same picture.
+  const auto dessine = [this](bool en_lot) {
+    std::optional<kit::batch> lot;
+    if (en_lot) lot.emplace(graphique);
+    graphique.draw_box(0, 0, 9, 9, color_type::white, fill_type::fill);
+    // Out of the area: raised at the call, as without a batch, and nothing of it is drawn.
+    EXPECT_THROW(graphique.draw_line(0, 12, 40, 12, color_type::red), kit_error);
+    EXPECT_THROW(graphique.draw_circle(2, 2, 3, color_type::red, fill_type::fill), kit_error);
+    // A read in the batch sees the batch's drawings made before it.
+    EXPECT_EQ(graphique.pixel(9, 9), (rgb{255, 255, 255}));
+    graphique.draw_line(0, 5, 9, 5, color_type::blue);
+    // Text goes its own way, after the drawings before it and before the ones after it.
+    graphique.display_text(1, 1, "18", color_type::red);
+    graphique.draw_box(0, 3, 9, 3, color_type::green, fill_type::fill);
+    graphique.draw_circle(20, 10, 4, color_type::yellow, fill_type::fill);
+    if (lot) lot->close();
+    return graphique.picture();
+  };
+  const std::vector<rgb> en_lot = dessine(true);
+  EXPECT_EQ(graphique.pixel(30, 12), (rgb{0, 0, 0}));  // the refused line left no trace
+  graphique.destroy_graph_window();
+  graphique.create_sized_graph_window(40, 30, x_max, y_max, x_char, y_char);
+  const std::vector<rgb> sans_lot = dessine(false);
+  EXPECT_TRUE(en_lot == sans_lot);
+  EXPECT_EQ(graphique.pixel(5, 3), (rgb{0, 128, 0}));  // the box drawn after the text
+}
+
+TEST_F(kit_hors_ecran, a_long_batch_hands_its_drawings_over_as_it_goes) {
+  // More drawings than a batch keeps; the last colour of each pixel wins, in call order.
+  {
+    kit::batch lot(graphique);
+    for (int i = 0; i < 3000; ++i)
+      for (int y = 0; y < 3; ++y)
+        graphique.draw_line(0, y, 39, y, i % 2 == 0 ? color_type::white : color_type::red);
+  }  // closed by its end
+  for (int y = 0; y < 3; ++y) EXPECT_EQ(graphique.pixel(20, y), (rgb{128, 0, 0})) << y;
+  EXPECT_EQ(graphique.pixel(20, 3), (rgb{0, 0, 0}));
+}
+
 TEST(kit, one_window_at_a_time_and_nothing_before_it_opens) {
   kit premier(mode::off_screen);
   kit second(mode::off_screen);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,22 @@ TEST(acces_compteur, increments_concurrents_tous_comptes) {
     });
   for (auto& f : fils) f.join();
   EXPECT_EQ(c.valeur(), 4001u);
+}
+
+TEST(acces_compteur, attendre_changement_revient_au_premier_increment) {
+  acces_compteur c;
+  c.attendre_changement(7);  // already different: returns at once
+  std::atomic<bool> revenu{false};
+  std::jthread observateur([&] {
+    c.attendre_changement(1);
+    revenu = true;
+  });
+  // The observer cannot return before the increment, whenever it got to wait.
+  EXPECT_FALSE(revenu.load());
+  c.incremente();
+  observateur.join();
+  EXPECT_TRUE(revenu.load());
+  EXPECT_EQ(c.valeur(), 2u);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "sync/entree_par_tour.hpp"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
+#include <latch>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -12,6 +15,13 @@
 
 namespace tolvek::sync {
 namespace {
+
+// Every case runs with both ways of waking the callers, whatever the machine's CPUs.
+class entree_par_tour_modes : public ::testing::TestWithParam<entree_par_tour::reveil> {};
+
+std::string nom_mode(const ::testing::TestParamInfo<entree_par_tour::reveil>& info) {
+  return info.param == entree_par_tour::reveil::arbre ? "arbre" : "unique";
+}
 
 // Callers that call again as soon as they are answered, until they are answered true; each
 // counts its answers. The test thread plays the task.
@@ -30,10 +40,10 @@ struct appelants_obstines {
   std::vector<std::jthread> fils;
 };
 
-TEST(entree_par_tour, chaque_appelant_repondu_une_fois_par_tour) {
+TEST_P(entree_par_tour_modes, chaque_appelant_repondu_une_fois_par_tour) {
   constexpr int nombre = 6;
   constexpr int tours = 50;
-  entree_par_tour e(nombre);
+  entree_par_tour e(nombre, GetParam());
   appelants_obstines appelants(e, nombre);
   for (int tour = 1; tour <= tours; ++tour) {
     e.repondre_a_tous(false);
@@ -51,8 +61,8 @@ TEST(entree_par_tour, chaque_appelant_repondu_une_fois_par_tour) {
   EXPECT_EQ(e.en_attente(), 0u);
 }
 
-TEST(entree_par_tour, un_second_appel_du_meme_tour_attend_le_tour_suivant) {
-  entree_par_tour e(2);
+TEST_P(entree_par_tour_modes, un_second_appel_du_meme_tour_attend_le_tour_suivant) {
+  entree_par_tour e(2, GetParam());
   std::promise<void> premier_repondu;
   std::atomic<int> reponses_de_1{0};
   bool second_appel_de_1 = false;
@@ -81,8 +91,8 @@ TEST(entree_par_tour, un_second_appel_du_meme_tour_attend_le_tour_suivant) {
   EXPECT_TRUE(second_appel_de_1);
 }
 
-TEST(entree_par_tour, un_appelant_retire_compte_comme_repondu) {
-  entree_par_tour e(3);
+TEST_P(entree_par_tour_modes, un_appelant_retire_compte_comme_repondu) {
+  entree_par_tour e(3, GetParam());
   e.retirer(3);  // before the round
   {
     std::jthread a([&] { e.appeler(1); });
@@ -99,8 +109,8 @@ TEST(entree_par_tour, un_appelant_retire_compte_comme_repondu) {
   EXPECT_EQ(e.nombre_reponses(3), 0u);
 }
 
-TEST(entree_par_tour, fermer_fait_echouer_les_appels_en_attente_remis_et_suivants) {
-  entree_par_tour e(2);
+TEST_P(entree_par_tour_modes, fermer_fait_echouer_les_appels_en_attente_remis_et_suivants) {
+  entree_par_tour e(2, GetParam());
   std::atomic<int> echecs{0};
   const auto appelle = [&](int n) {
     try {
@@ -132,11 +142,95 @@ TEST(entree_par_tour, fermer_fait_echouer_les_appels_en_attente_remis_et_suivant
   e.attendre_en_attente(5);  // a closed entry does not keep an observer waiting
 }
 
-TEST(entree_par_tour, numero_hors_intervalle) {
-  entree_par_tour e(3);
+TEST_P(entree_par_tour_modes, numero_hors_intervalle) {
+  entree_par_tour e(3, GetParam());
   for (const int n : {0, -1, 4}) EXPECT_THROW(e.appeler(n), std::out_of_range) << n;
   EXPECT_THROW(e.nombre_reponses(4), std::out_of_range);
 }
+
+// In a tree, a caller that has not called yet when the round opens must not keep its sleeping
+// children waiting: they are answered before it calls at all.
+TEST_P(entree_par_tour_modes, un_appelant_en_retard_ne_retient_pas_les_autres) {
+  constexpr int nombre = 31;  // five full levels: caller 1 is the root of everyone
+  entree_par_tour e(nombre, GetParam());
+  std::latch autres_repondus(nombre - 1);
+  std::vector<std::jthread> autres;
+  for (int n = 2; n <= nombre; ++n)
+    autres.emplace_back([&, n] {
+      e.appeler(n);
+      autres_repondus.count_down();
+    });
+  e.attendre_en_attente(nombre - 1);
+  std::jthread tache([&] { e.repondre_a_tous(false); });
+  autres_repondus.wait();  // with caller 1 still absent
+  EXPECT_EQ(e.nombre_reponses(1), 0u);
+  e.appeler(1);  // the round was open: answered at once, and the round is complete
+  tache.join();
+  for (int n = 1; n <= nombre; ++n) EXPECT_EQ(e.nombre_reponses(n), 1u) << n;
+}
+
+// Withdrawn callers inside the tree: the callers below them are still woken every round.
+TEST_P(entree_par_tour_modes, des_appelants_retires_dans_l_arbre_ne_le_coupent_pas) {
+  constexpr int nombre = 40;
+  constexpr int tours = 30;
+  entree_par_tour e(nombre, GetParam());
+  const std::vector<int> retires = {1, 2, 5, 11};  // 1 and 2 stand over every other caller
+  for (int n : retires) e.retirer(n);
+  std::vector<int> reponses(nombre, 0);  // each written by its own caller only
+  std::vector<std::jthread> fils;
+  for (int n = 1; n <= nombre; ++n) {
+    if (std::find(retires.begin(), retires.end(), n) != retires.end()) continue;
+    fils.emplace_back([&, n] {
+      while (true) {
+        const bool fin = e.appeler(n);
+        ++reponses[static_cast<std::size_t>(n - 1)];
+        if (fin) return;
+      }
+    });
+  }
+  const auto presents = static_cast<std::size_t>(nombre) - retires.size();
+  for (int tour = 1; tour <= tours; ++tour) {
+    e.repondre_a_tous(false);
+    e.attendre_en_attente(presents);
+    for (int n = 1; n <= nombre; ++n) {
+      const bool retire = std::find(retires.begin(), retires.end(), n) != retires.end();
+      EXPECT_EQ(reponses[static_cast<std::size_t>(n - 1)], retire ? 0 : tour) << n;
+    }
+  }
+  e.repondre_a_tous(true);
+  fils.clear();
+}
+
+TEST(entree_par_tour, le_reveil_suit_les_processeurs_utilisables) {
+  // The mode depends on the CPUs this thread may use, which is what taskset changes.
+  cpu_set_t ensemble;
+  CPU_ZERO(&ensemble);
+  ASSERT_EQ(sched_getaffinity(0, sizeof ensemble, &ensemble), 0);
+  const bool beaucoup = CPU_COUNT(&ensemble) >= entree_par_tour::processeurs_pour_arbre;
+  EXPECT_EQ(entree_par_tour::reveil_selon_processeurs(),
+            beaucoup ? entree_par_tour::reveil::arbre : entree_par_tour::reveil::unique);
+  // Narrowed to one CPU, a thread gets the single wake-up.
+  std::jthread([] {
+    cpu_set_t un;
+    CPU_ZERO(&un);
+    cpu_set_t actuel;
+    CPU_ZERO(&actuel);
+    ASSERT_EQ(sched_getaffinity(0, sizeof actuel, &actuel), 0);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+      if (CPU_ISSET(c, &actuel)) {
+        CPU_SET(c, &un);
+        break;
+      }
+    ASSERT_EQ(sched_setaffinity(0, sizeof un, &un), 0);
+    EXPECT_EQ(entree_par_tour::reveil_selon_processeurs(), entree_par_tour::reveil::unique);
+    EXPECT_EQ(entree_par_tour(3).mode(), entree_par_tour::reveil::unique);
+  }).join();
+}
+
+INSTANTIATE_TEST_SUITE_P(reveils, entree_par_tour_modes,
+                         ::testing::Values(entree_par_tour::reveil::unique,
+                                           entree_par_tour::reveil::arbre),
+                         nom_mode);
 
 }  // namespace
 }  // namespace tolvek::sync
