@@ -101,19 +101,24 @@ void tache_affichage_graphique::redessine_robots() {
   for (std::int32_t n = 1; n <= jeu_.dims.nombre_robots(); ++n) {
     if (est_mort_[static_cast<std::size_t>(n - 1)]) continue;
     t_coordonnees& ancienne = anciennes_coord_robots_[n];
+    // The position is read before the cell the robot left is drawn: a robot moving during the
+    // pass is then drawn where it was read, and the next pass redraws that cell, so no robot is
+    // left drawn on a cell it has left.
+    const t_coordonnees position = jeu_.robots.coordonnees(n);
+    dessine_case(ancienne, jeu_.labyrinthe.retourne_case(ancienne));
     if (jeu_.robots.energie(n) == 0) {
-      // Drawn from a changed copy: the robot's own thread may not have left its wreck yet.
+      // Drawn from a changed copy, where the robot died: its own thread may not have left its
+      // wreck yet.
       est_mort_[static_cast<std::size_t>(n - 1)] = true;
-      t_case case_tombe = jeu_.labyrinthe.retourne_case(ancienne);
+      t_case case_tombe = jeu_.labyrinthe.retourne_case(position);
       case_tombe.no_robot = 0;
       if (case_tombe.objet_statique == t_objet_statique::rien)
         case_tombe.objet_statique = t_objet_statique::robot_detruis;
-      dessine_case(ancienne, case_tombe);
+      dessine_case(position, case_tombe);
     } else {
-      dessine_case(ancienne, jeu_.labyrinthe.retourne_case(ancienne));
-      ancienne = jeu_.robots.coordonnees(n);
-      dessine_case(ancienne, jeu_.labyrinthe.retourne_case(ancienne));
+      dessine_case(position, jeu_.labyrinthe.retourne_case(position));
     }
+    ancienne = position;
   }
   lot.close();
 }

@@ -9,7 +9,8 @@ namespace {
 
 command forme(command::kind quoi, int x1, int y1, int x2, int y2, color_type teinte,
               fill_type rempli = fill_type::no_fill) {
-  command c{quoi};
+  command c{};
+  c.what = quoi;
   c.x1 = x1;
   c.y1 = y1;
   c.x2 = x2;

@@ -161,6 +161,20 @@ TEST(tache_affichage_graphique,
   b.tour(true);
 }
 
+// A robot that advances and is shot in the same turn: its wreck is drawn where it died, and the
+// cell it left is drawn empty.
+TEST(tache_affichage_graphique, a_robot_that_moves_and_dies_in_one_turn_is_drawn_where_it_died) {
+  essai::monde m({"######", "#1   #", "######"}, {{}});
+  banc b(m);
+  b.attend_appel();
+  deplace(m, 1, {4, 2});
+  m.jeu.robots.energie(1, 0);
+  b.tour();
+  b.attend_appel();
+  EXPECT_EQ(b.ecran(), (plan{"######", "#  T #", "######"}));
+  b.tour(true);
+}
+
 TEST(tache_affichage_graphique,
      a_robot_not_yet_on_its_cell_at_the_full_drawing_appears_in_the_first_pass) {
   essai::monde m({"####", "#1 #", "####"}, {{}}, 1, false);
