@@ -28,14 +28,20 @@ void lance(tache& t, compteurs& c, depart_commun& depart) {
       "essai", [&c] { ++c.corps; }, [&c] { ++c.fins; }, &depart);
 }
 
-TEST(depart_commun, le_groupe_parti_joue_chaque_corps_et_chaque_fin_une_fois) {
-  compteurs c;
-  depart_commun depart;
+// A whole group of nombre_taches threads, all waiting at `depart`.
+std::vector<std::unique_ptr<tache>> lance_groupe(compteurs& c, depart_commun& depart) {
   std::vector<std::unique_ptr<tache>> taches;
   for (int i = 0; i < nombre_taches; ++i) {
     taches.push_back(std::make_unique<tache>());
     lance(*taches.back(), c, depart);
   }
+  return taches;
+}
+
+TEST(depart_commun, le_groupe_parti_joue_chaque_corps_et_chaque_fin_une_fois) {
+  compteurs c;
+  depart_commun depart;
+  const std::vector<std::unique_ptr<tache>> taches = lance_groupe(c, depart);
   depart.partir();
   for (auto& t : taches) t->attendre_fin();
   EXPECT_EQ(c.corps, nombre_taches);
@@ -47,11 +53,7 @@ TEST(depart_commun, le_groupe_parti_joue_chaque_corps_et_chaque_fin_une_fois) {
 TEST(depart_commun, le_groupe_renvoye_finit_sans_rien_jouer) {
   compteurs c;
   depart_commun depart;
-  std::vector<std::unique_ptr<tache>> taches;
-  for (int i = 0; i < nombre_taches; ++i) {
-    taches.push_back(std::make_unique<tache>());
-    lance(*taches.back(), c, depart);
-  }
+  const std::vector<std::unique_ptr<tache>> taches = lance_groupe(c, depart);
   depart.abandonner();
   for (auto& t : taches) t->attendre_fin();
   EXPECT_EQ(c.corps, 0);
