@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "common/fichiers_generes.hpp"
 #include "common/partie_longue.hpp"
 #include "setup/chargement.hpp"
-#include "setup/fichiers_generes.hpp"
 
 namespace tolvek {
 namespace {
@@ -16,8 +16,9 @@ constexpr int nombre_robots = 10000;
 constexpr int nombre_equipes = 5;
 
 TEST(dix_mille_robots, se_chargent_et_jouent) {
-  essai::chargement c = essai::charge(essai::labyrinthe_ouvert(cote, 11),
-                                      essai::robots_en_rangs(cote, nombre_robots, nombre_equipes));
+  essai::chargement c =
+      essai::charge(essai::labyrinthe_ouvert(essai::entete, cote, 11),
+                    essai::robots_en_rangs(essai::entete, cote, nombre_robots, nombre_equipes));
   ASSERT_FALSE(c.fin_programme) << c.sortie;
   EXPECT_EQ(c.sortie, "");
   ASSERT_EQ(c.robots->taille(), nombre_robots);

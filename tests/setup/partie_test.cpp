@@ -9,10 +9,10 @@
 #include <new>
 #include <string>
 
+#include "common/fichiers_generes.hpp"
 #include "common/place_pour_threads.hpp"
 #include "common/pty.hpp"
 #include "setup/chargement.hpp"
-#include "setup/fichiers_generes.hpp"
 
 namespace tolvek {
 namespace {
@@ -29,8 +29,8 @@ class partie_sans_assez_de_threads : public testing::TestWithParam<int> {};
 
 TEST_P(partie_sans_assez_de_threads, renvoie_ceux_qui_attendent_et_signale_le_manque) {
   const int place = GetParam();
-  const std::string lab = essai::labyrinthe_ouvert(cote);
-  const std::string rob = essai::robots_en_rangs(cote, nombre_robots, 2);
+  const std::string lab = essai::labyrinthe_ouvert(essai::entete, cote);
+  const std::string rob = essai::robots_en_rangs(essai::entete, cote, nombre_robots, 2);
   essai::pty enfant([&] {
     essai::chargement c = essai::charge(lab, rob);
     if (c.fin_programme) return 20;
