@@ -86,7 +86,8 @@ TEST_P(signaux, le_programme_s_arrete_en_rendant_le_terminal_et_la_trace) {
       vues = lignes_robots_vues(terminal->ecran());
     }
   }
-  // Let the program reach its wait for input: ThreadSanitizer holds back a signal that comes
+  // Let the program reach its wait for input, a moment the screen cannot show: nothing more is
+  // printed once the prompt is out. ThreadSanitizer holds back a signal that comes
   // between two of its hooks until the next one, which a read blocked for ever never reaches.
   std::this_thread::sleep_for(200ms);
   terminal->signaler(c.signal);
