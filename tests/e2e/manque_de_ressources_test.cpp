@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
+#include "common/fichiers_generes.hpp"
 #include "common/place_pour_threads.hpp"
 #include "common/pty.hpp"
+#include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
 #include "setup/trace_attendue.hpp"
 
@@ -19,40 +21,17 @@ namespace tolvek {
 namespace {
 
 using namespace std::chrono_literals;
+using essai::deroule;
 using essai::dossier_temporaire;
 using essai::entete;
+using essai::etape;
 using essai::pty;
+using essai::sans_cr;
 
 const std::string appuyez = " Appuyez sur la touche ENTER pour quitter le jeu";
 const std::string memoire = "Erreur :  Memoire insuffisante!";
 
-std::string sans_cr(std::string_view texte) {
-  std::string r;
-  for (char c : texte)
-    if (c != '\r') r.push_back(c);
-  return r;
-}
-
 bool mode_ligne(const termios& t) { return (t.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO); }
-
-std::string labyrinthe_ouvert(int cote) {
-  std::string texte = entete(8) + std::to_string(cote) + " " + std::to_string(cote) + "\n";
-  for (int y = 1; y <= cote; ++y) {
-    for (int x = 1; x <= cote; ++x)
-      texte += (x == 1 || y == 1 || x == cote || y == cote) ? '#' : ' ';
-    texte += '\n';
-  }
-  return texte;
-}
-
-std::string robots_en_ligne(int nombre, int cote) {
-  std::string texte = entete(8) + std::to_string(nombre) + " 2\n" + std::to_string(nombre / 2) +
-                      " " + std::to_string(nombre - nombre / 2) + "\n";
-  for (int k = 0; k < nombre; ++k)
-    texte += std::to_string(2 + k % (cote - 2)) + " " + std::to_string(2 + k / (cote - 2)) +
-             " 40 5 4 1 R" + std::to_string(k + 1) + "\n";
-  return texte;
-}
 
 // Each thread's stack takes a quarter of a gigabyte, so the address space left decides exactly
 // how many threads the engine gets.
@@ -69,20 +48,14 @@ pty lance(const dossier_temporaire& dossier) {
 TEST(manque_de_ressources, un_thread_impossible_a_creer_termine_le_programme_en_ordre) {
   constexpr int cote = 12;
   dossier_temporaire dossier;
-  dossier.ecrit("lab.txt", labyrinthe_ouvert(cote));
-  dossier.ecrit("robots.txt", robots_en_ligne(40, cote));
+  dossier.ecrit("lab.txt", essai::labyrinthe_ouvert(entete(8), cote));
+  dossier.ecrit("robots.txt", essai::robots_en_rangs(entete(8), cote, 40, 2));
   pty p = lance(dossier);
-  const std::vector<std::pair<std::string, std::string>> etapes = {
-      {" > ", "\n"},       {" > ", "\n"},       {"(o/n) ? ", "o\n"}, {" > ", "\n"},
-      {"(o/n) ? ", "n\n"}, {"(o/n) ? ", "n\n"}, {"AVANCE ? ", "o\n"}};
-  for (const auto& [invite, reponse] : etapes) {
-    ASSERT_TRUE(p.attendre(invite)) << p.ecran();
-    p.ecrire(reponse);
-  }
-  for (int genre = 2; genre <= 6; ++genre) {
-    ASSERT_TRUE(p.attendre(" ? ")) << p.ecran();
-    p.ecrire("o\n");
-  }
+  std::vector<etape> etapes = {{" > ", "\n"},       {" > ", "\n"},       {"(o/n) ? ", "o\n"},
+                               {" > ", "\n"},       {"(o/n) ? ", "n\n"}, {"(o/n) ? ", "n\n"},
+                               {"AVANCE ? ", "o\n"}};
+  for (int genre = 2; genre <= 6; ++genre) etapes.push_back({" ? ", "o\n"});
+  ASSERT_TRUE(deroule(p, etapes));
   ASSERT_TRUE(p.attendre("EST_DETRUIT ? ")) << p.ecran();
   // The program waits for this answer: its address space is what set-up needed.
   essai::place_pour_threads(p.pid(), 7);
@@ -122,11 +95,7 @@ TEST_P(compte_declare, coute_ce_que_le_fichier_contient) {
   dossier.ecrit("lab.txt", c.labyrinthe);
   dossier.ecrit("robots.txt", c.robots);
   pty p = lance(dossier);
-  for (const auto& [invite, reponse] : std::vector<std::pair<std::string, std::string>>{
-           {" > ", "\n"}, {" > ", "\n"}, {"(o/n) ? ", "n\n"}}) {
-    ASSERT_TRUE(p.attendre(invite)) << p.ecran();
-    p.ecrire(reponse);
-  }
+  ASSERT_TRUE(deroule(p, {{" > ", "\n"}, {" > ", "\n"}, {"(o/n) ? ", "n\n"}}));
   ASSERT_TRUE(p.attendre(appuyez)) << p.ecran();
   p.ecrire("\n");
   const auto fin = p.attendre_fin();

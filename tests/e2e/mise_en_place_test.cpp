@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/pty.hpp"
+#include "e2e/conversation.hpp"
 #include "setup/session_terminal.hpp"
 #include "setup/trace_attendue.hpp"
 
@@ -18,15 +19,13 @@ namespace tolvek {
 namespace {
 
 using essai::aujourd_hui;
+using essai::deroule;
 using essai::dossier_temporaire;
+using essai::etape;
 using essai::pty;
+using essai::sans_cr;
 
 const std::string fixtures = std::string(TOLVEK_SOURCES) + "/tests/setup/fixtures/";
-
-struct etape {
-  std::string attendu;  // shown before the answer is typed
-  std::string saisie;
-};
 
 // Copies fixtures into the folder under the names the program asks for.
 void prepare(const dossier_temporaire& dossier,
@@ -35,25 +34,8 @@ void prepare(const dossier_temporaire& dossier,
     std::filesystem::copy_file(fixtures + fixture, dossier.fichier(nom));
 }
 
-std::string sans_cr(std::string_view texte) {
-  std::string r;
-  for (char c : texte)
-    if (c != '\r') r.push_back(c);
-  return r;
-}
-
 pty lance(const dossier_temporaire& dossier) {
   return pty(pty::programme{TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}});
-}
-
-// Types each answer once its prompt is on the screen; false when a prompt never came.
-testing::AssertionResult deroule(pty& p, const std::vector<etape>& etapes) {
-  for (const etape& e : etapes) {
-    if (!p.attendre(e.attendu))
-      return testing::AssertionFailure() << "attendu [" << e.attendu << "], ecran :\n" << p.ecran();
-    p.ecrire(e.saisie);
-  }
-  return testing::AssertionSuccess();
 }
 
 const std::string debut =

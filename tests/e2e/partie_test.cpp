@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/pty.hpp"
+#include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
 #include "setup/session_terminal.hpp"
 #include "setup/trace_attendue.hpp"
@@ -58,7 +59,7 @@ std::string bloc(const strings& l) {
   return texte;
 }
 
-class partie : public testing::Test {
+class partie : public testing::Test, protected essai::conversation {
  protected:
   // Runs the program on the two files (default names) with a trace, answers the options with
   // every message kind shown, and waits for the main menu.
@@ -79,14 +80,6 @@ class partie : public testing::Test {
     attend(invite_menu);
   }
 
-  void attend(const std::string& texte, pty::duree delai = pty::delai_par_defaut) {
-    ASSERT_TRUE(terminal->attendre(texte, delai)) << "attendu [" << texte << "], ecran :\n"
-                                                  << terminal->ecran();
-  }
-  void repond(const std::string& attendu, const std::string& saisie) {
-    attend(attendu);
-    terminal->ecrire(saisie);
-  }
   // Presses ENTER at both pauses of the rankings; the program must then end normally.
   void termine_apres_classements(const std::string& echecs_attendus = "") {
     repond("   TAPEZ LA TOUCHE ENTER", "\n");
@@ -106,9 +99,6 @@ class partie : public testing::Test {
   std::string entete_trace() const {
     return essai::entete_attendu("trace.txt", "lab.txt", "robots.txt", aujourd_hui());
   }
-
-  essai::dossier_temporaire dossier;
-  std::unique_ptr<pty> terminal;
 };
 
 TEST_F(partie, quitter_avant_de_commencer) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/pty.hpp"
+#include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
 #include "setup/session_terminal.hpp"
 
@@ -32,16 +33,8 @@ struct cas {
   int signal;
 };
 
-class signaux : public testing::TestWithParam<cas> {
+class signaux : public testing::TestWithParam<cas>, protected essai::conversation {
  protected:
-  void attend(const std::string& texte, pty::duree delai = pty::delai_par_defaut) {
-    ASSERT_TRUE(terminal->attendre(texte, delai)) << "attendu [" << texte << "], ecran :\n"
-                                                  << terminal->ecran();
-  }
-  void repond(const std::string& attendu, const std::string& saisie) {
-    attend(attendu);
-    terminal->ecrire(saisie);
-  }
   // Everything up to the main menu, with a trace and every message kind shown.
   void jusqu_au_menu() {
     repond(" > ", "\n");
@@ -53,9 +46,6 @@ class signaux : public testing::TestWithParam<cas> {
     for (int i = 0; i < 7; ++i) repond(" ? ", "o\n");
     attend(" Quel est votre choix ? ");
   }
-
-  essai::dossier_temporaire dossier;
-  std::unique_ptr<pty> terminal;
 };
 
 // The robot lines shown on the screen so far, as the trace copies them (one leading blank).
@@ -96,7 +86,8 @@ TEST_P(signaux, le_programme_s_arrete_en_rendant_le_terminal_et_la_trace) {
       vues = lignes_robots_vues(terminal->ecran());
     }
   }
-  // Let the program reach its wait for input: ThreadSanitizer holds back a signal that comes
+  // Let the program reach its wait for input, a moment the screen cannot show: nothing more is
+  // printed once the prompt is out. ThreadSanitizer holds back a signal that comes
   // between two of its hooks until the next one, which a read blocked for ever never reaches.
   std::this_thread::sleep_for(200ms);
   terminal->signaler(c.signal);

@@ -19,6 +19,7 @@
 
 #include "common/dossier_temporaire.hpp"
 #include "common/pty.hpp"
+#include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
 #include "setup/trace_attendue.hpp"
 
@@ -74,7 +75,7 @@ struct cas_trace {
 
 void PrintTo(const cas_trace& c, std::ostream* os) { *os << c.nom; }
 
-class trace_incomplete : public testing::TestWithParam<cas_trace> {
+class trace_incomplete : public testing::TestWithParam<cas_trace>, protected essai::conversation {
  protected:
   // Answers every question up to the last one, which is left for the test.
   void lance(const cas_trace& c, rlim_t limite, bool derniere_reponse = true) {
@@ -101,14 +102,6 @@ class trace_incomplete : public testing::TestWithParam<cas_trace> {
     }
     if (derniere_reponse) attend(invite_menu);
   }
-  void attend(const std::string& texte, pty::duree delai = pty::delai_par_defaut) {
-    ASSERT_TRUE(terminal->attendre(texte, delai)) << "attendu [" << texte << "], ecran :\n"
-                                                  << terminal->ecran();
-  }
-  void repond(const std::string& attendu, const std::string& saisie) {
-    attend(attendu);
-    terminal->ecrire(saisie);
-  }
   // Fills the trace up to the child's limit with zero bytes: every later write of the child
   // fails, and one that came just before is kept.
   void comble(std::size_t limite) {
@@ -124,9 +117,6 @@ class trace_incomplete : public testing::TestWithParam<cas_trace> {
       vus.push_back((*it)[1]);
     return vus;
   }
-
-  essai::dossier_temporaire dossier;
-  std::unique_ptr<pty> terminal;
 };
 
 TEST_P(trace_incomplete, chaque_echec_est_dit_et_la_partie_finit_en_ordre) {

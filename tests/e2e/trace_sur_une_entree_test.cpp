@@ -12,21 +12,17 @@
 
 #include "common/dossier_temporaire.hpp"
 #include "common/pty.hpp"
+#include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
 
 namespace tolvek {
 namespace {
 
 namespace fs = std::filesystem;
+using essai::deroule;
 using essai::dossier_temporaire;
 using essai::pty;
-
-std::string sans_cr(std::string_view texte) {
-  std::string r;
-  for (char c : texte)
-    if (c != '\r') r.push_back(c);
-  return r;
-}
+using essai::sans_cr;
 
 std::vector<std::string> contenu_du_dossier(const dossier_temporaire& dossier) {
   std::vector<std::string> noms;
@@ -55,11 +51,8 @@ TEST_P(trace_sur_une_entree, laisse_les_fichiers_intacts_et_termine_le_programme
   const std::vector<std::string> avant = contenu_du_dossier(dossier);
 
   pty p(pty::programme{TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}});
-  for (const auto& [invite, reponse] : std::vector<std::pair<std::string, std::string>>{
-           {" > ", "\n"}, {" > ", "\n"}, {"(o/n) ? ", "o\n"}, {" > ", saisie + "\n"}}) {
-    ASSERT_TRUE(p.attendre(invite)) << p.ecran();
-    p.ecrire(reponse);
-  }
+  ASSERT_TRUE(
+      deroule(p, {{" > ", "\n"}, {" > ", "\n"}, {"(o/n) ? ", "o\n"}, {" > ", saisie + "\n"}}));
   ASSERT_TRUE(p.attendre(" Appuyez sur la touche ENTER pour quitter le jeu")) << p.ecran();
   p.ecrire("\n");
   const auto fin = p.attendre_fin();

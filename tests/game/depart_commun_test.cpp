@@ -28,7 +28,10 @@ void lance(tache& t, compteurs& c, depart_commun& depart) {
       "essai", [&c] { ++c.corps; }, [&c] { ++c.fins; }, &depart);
 }
 
-TEST(depart_commun, le_groupe_parti_joue_chaque_corps_et_chaque_fin_une_fois) {
+// A whole group of nombre_taches threads behind one start, the creator's decision, and the group
+// joined: every thread has ended without a failure, and each body and each end ran `attendus`
+// times in all.
+void groupe_decide(void (depart_commun::*decision)(), int attendus) {
   compteurs c;
   depart_commun depart;
   std::vector<std::unique_ptr<tache>> taches;
@@ -36,30 +39,23 @@ TEST(depart_commun, le_groupe_parti_joue_chaque_corps_et_chaque_fin_une_fois) {
     taches.push_back(std::make_unique<tache>());
     lance(*taches.back(), c, depart);
   }
-  depart.partir();
+  (depart.*decision)();
   for (auto& t : taches) t->attendre_fin();
-  EXPECT_EQ(c.corps, nombre_taches);
-  EXPECT_EQ(c.fins, nombre_taches);
-  for (auto& t : taches) EXPECT_TRUE(t->terminee());
-}
-
-// Without the gate the bodies would have run by the time the threads are joined.
-TEST(depart_commun, le_groupe_renvoye_finit_sans_rien_jouer) {
-  compteurs c;
-  depart_commun depart;
-  std::vector<std::unique_ptr<tache>> taches;
-  for (int i = 0; i < nombre_taches; ++i) {
-    taches.push_back(std::make_unique<tache>());
-    lance(*taches.back(), c, depart);
-  }
-  depart.abandonner();
-  for (auto& t : taches) t->attendre_fin();
-  EXPECT_EQ(c.corps, 0);
-  EXPECT_EQ(c.fins, 0);
+  EXPECT_EQ(c.corps, attendus);
+  EXPECT_EQ(c.fins, attendus);
   for (auto& t : taches) {
     EXPECT_TRUE(t->terminee());
     EXPECT_FALSE(t->a_echoue());
   }
+}
+
+TEST(depart_commun, le_groupe_parti_joue_chaque_corps_et_chaque_fin_une_fois) {
+  groupe_decide(&depart_commun::partir, nombre_taches);
+}
+
+// Without the gate the bodies would have run by the time the threads are joined.
+TEST(depart_commun, le_groupe_renvoye_finit_sans_rien_jouer) {
+  groupe_decide(&depart_commun::abandonner, 0);
 }
 
 // A real shortage: room for three threads only. One of the first four cannot be created; those

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "common/fichiers_generes.hpp"
 #include "common/partie_longue.hpp"
 #include "setup/chargement.hpp"
 
@@ -14,33 +15,10 @@ constexpr int cote = 120;
 constexpr int nombre_robots = 10000;
 constexpr int nombre_equipes = 5;
 
-std::string labyrinthe_ouvert() {
-  std::string texte = essai::entete + std::to_string(cote) + " " + std::to_string(cote) + "\n";
-  for (int y = 1; y <= cote; ++y) {
-    for (int x = 1; x <= cote; ++x)
-      texte += (x == 1 || y == 1 || x == cote || y == cote) ? '#' : (x * y % 11 == 0 ? 'G' : ' ');
-    texte += '\n';
-  }
-  return texte;
-}
-
-// Team after team, each robot on its own free cell, in reading order.
-std::string robots() {
-  std::string texte =
-      essai::entete + std::to_string(nombre_robots) + " " + std::to_string(nombre_equipes) + "\n";
-  for (int e = 1; e <= nombre_equipes; ++e)
-    texte += std::to_string(nombre_robots / nombre_equipes) + (e < nombre_equipes ? " " : "\n");
-  for (int k = 0; k < nombre_robots; ++k) {
-    const int x = 2 + k % (cote - 2);
-    const int y = 2 + k / (cote - 2);
-    texte +=
-        std::to_string(x) + " " + std::to_string(y) + " 40 5 4 1 R" + std::to_string(k + 1) + "\n";
-  }
-  return texte;
-}
-
 TEST(dix_mille_robots, se_chargent_et_jouent) {
-  essai::chargement c = essai::charge(labyrinthe_ouvert(), robots());
+  essai::chargement c =
+      essai::charge(essai::labyrinthe_ouvert(essai::entete, cote, 11),
+                    essai::robots_en_rangs(essai::entete, cote, nombre_robots, nombre_equipes));
   ASSERT_FALSE(c.fin_programme) << c.sortie;
   EXPECT_EQ(c.sortie, "");
   ASSERT_EQ(c.robots->taille(), nombre_robots);

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "common/fichiers_generes.hpp"
 #include "common/place_pour_threads.hpp"
 #include "common/pty.hpp"
 #include "setup/chargement.hpp"
@@ -19,26 +20,6 @@ namespace {
 constexpr int cote = 10;
 constexpr int nombre_robots = 12;
 
-std::string labyrinthe_ouvert() {
-  std::string texte = essai::entete + std::to_string(cote) + " " + std::to_string(cote) + "\n";
-  for (int y = 1; y <= cote; ++y) {
-    for (int x = 1; x <= cote; ++x)
-      texte += (x == 1 || y == 1 || x == cote || y == cote) ? '#' : ' ';
-    texte += '\n';
-  }
-  return texte;
-}
-
-std::string robots() {
-  std::string texte = essai::entete + std::to_string(nombre_robots) + " 2\n" +
-                      std::to_string(nombre_robots / 2) + " " + std::to_string(nombre_robots / 2) +
-                      "\n";
-  for (int k = 0; k < nombre_robots; ++k)
-    texte += std::to_string(2 + k % (cote - 2)) + " " + std::to_string(2 + k / (cote - 2)) +
-             " 40 5 4 1 R" + std::to_string(k + 1) + "\n";
-  return texte;
-}
-
 constexpr int manque_signale = 0;
 constexpr int partie_jouee = 10;
 
@@ -48,8 +29,8 @@ class partie_sans_assez_de_threads : public testing::TestWithParam<int> {};
 
 TEST_P(partie_sans_assez_de_threads, renvoie_ceux_qui_attendent_et_signale_le_manque) {
   const int place = GetParam();
-  const std::string lab = labyrinthe_ouvert();
-  const std::string rob = robots();
+  const std::string lab = essai::labyrinthe_ouvert(essai::entete, cote);
+  const std::string rob = essai::robots_en_rangs(essai::entete, cote, nombre_robots, 2);
   essai::pty enfant([&] {
     essai::chargement c = essai::charge(lab, rob);
     if (c.fin_programme) return 20;

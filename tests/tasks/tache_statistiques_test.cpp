@@ -115,6 +115,22 @@ std::string contenu(const std::string& chemin) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// In the child: the game starts and ends, the task prints the rankings, then the user
+// interface's last call; the console tells whether that call was taken or met an ended task.
+void classements_puis_dernier_appel(partie& j) {
+  tache_statistiques stats(j.jeu, durees{.statistiques = 1h});
+  stats.lancer();
+  stats.demarrer(false);
+  stats.demarrer(true);
+  try {
+    stats.demarrer(true);
+    p_afficher::put_line("demarrer accepte");
+  } catch (const sync::tache_terminee&) {
+    p_afficher::put_line("tache terminee");
+  }
+  stats.attendre_fin();
+}
+
 TEST(tache_statistiques, abandon_avant_partie_rien_imprime_ni_attendu) {
   pty p([] {
     terminal_exact();
@@ -263,17 +279,7 @@ TEST(tache_statistiques, echec_de_la_trace_apres_les_classements_a_la_console) {
     partie j(true);
     j.combats();
     p_afficher::create(j.jeu.fichier_tracage, "/dev/full");
-    tache_statistiques stats(j.jeu, durees{.statistiques = 1h});
-    stats.lancer();
-    stats.demarrer(false);
-    stats.demarrer(true);
-    try {
-      stats.demarrer(true);
-      p_afficher::put_line("demarrer accepte");
-    } catch (const sync::tache_terminee&) {
-      p_afficher::put_line("tache terminee");
-    }
-    stats.attendre_fin();
+    classements_puis_dernier_appel(j);
     return j.jeu.fichier_tracage.a_echoue() ? 0 : 1;
   });
   ASSERT_TRUE(p.attendre(lignes_robots + "\n   TAPEZ LA TOUCHE ENTER")) << p.ecran();
@@ -312,17 +318,7 @@ TEST(tache_statistiques, fin_entree_pendant_une_attente_compte_comme_enter) {
       partie j(true);
       j.combats();
       p_afficher::create(j.jeu.fichier_tracage, chemin);
-      tache_statistiques stats(j.jeu, durees{.statistiques = 1h});
-      stats.lancer();
-      stats.demarrer(false);
-      stats.demarrer(true);
-      try {
-        stats.demarrer(true);
-        p_afficher::put_line("demarrer accepte");
-      } catch (const sync::tache_terminee&) {
-        p_afficher::put_line("tache terminee");
-      }
-      stats.attendre_fin();
+      classements_puis_dernier_appel(j);
       p_afficher::close(j.jeu.fichier_tracage);
       return 0;
     });
