@@ -81,7 +81,9 @@ bool entree_par_tour::appeler(std::int32_t numero) {
   std::uint32_t porte = porte_.load(std::memory_order_acquire);
   while (!ouvert(porte, tour)) {
     if (porte & bit_ferme) throw tache_terminee();
-    porte_.wait(porte, std::memory_order_acquire);
+    // A turn's wait is long: spinning first would only take the CPU from the robots still
+    // playing, thousands of times a turn.
+    dormir_tant_que(porte_, porte);
     porte = porte_.load(std::memory_order_acquire);
   }
   // Written before the gate opened; the next round of this parity cannot open before this
@@ -149,7 +151,7 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
   if (mode_ == reveil::arbre) {
     if (nombre_ > 0) reveille(1, tour);
   } else {
-    porte_.notify_all();
+    reveiller_tous(porte_);
   }
 
   while (complet_[parite].load(std::memory_order_acquire) == 0)
@@ -165,7 +167,7 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
 
 void entree_par_tour::fermer() {
   porte_.fetch_or(bit_ferme, std::memory_order_seq_cst);
-  porte_.notify_all();
+  reveiller_tous(porte_);
   if (mode_ == reveil::arbre)
     for (std::int32_t i = 0; i < nombre_; ++i) {
       place& p = places_[static_cast<std::size_t>(i)];

@@ -40,4 +40,13 @@ inline void reveiller_un(mot_attente& mot) {
 #endif
 }
 
+inline void reveiller_tous(mot_attente& mot) {
+#if defined(__linux__)
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mot), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
+          nullptr, 0);
+#else
+  mot.notify_all();
+#endif
+}
+
 }  // namespace tolvek::sync
