@@ -84,8 +84,15 @@ class entree_par_tour {
   void reveille_enfants(std::int32_t numero, std::uint64_t tour);
   void reveille(std::int32_t numero, std::uint64_t tour);
 
+  // reveil::unique: a caller first spins and yields the CPU a few times (std::atomic::wait), then
+  // sleeps; with 1000 callers on 2 CPUs that is cheaper than sleeping at once. Beyond this many
+  // callers the yields are tens of thousands of context switches a turn, paid by the callers
+  // still playing, so they sleep at once. The task wakes them the way they sleep.
+  static constexpr std::int32_t appelants_pour_attente_sans_essai = 4096;
+
   const std::int32_t nombre_;
   const reveil mode_;
+  const bool sans_essai_;
   std::unique_ptr<place[]> places_;  // index numero - 1
 
   alignas(64) std::atomic<std::uint32_t> porte_{0};
