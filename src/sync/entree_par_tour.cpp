@@ -35,9 +35,12 @@ entree_par_tour::reveil entree_par_tour::reveil_selon_processeurs() {
 }
 
 entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode)
+    : entree_par_tour(nombre_appelants, mode, attente_selon_appelants(nombre_appelants)) {}
+
+entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode, attente a)
     : nombre_(nombre_appelants),
       mode_(mode),
-      sans_essai_(nombre_appelants > appelants_pour_attente_sans_essai),
+      sans_essai_(a == attente::sommeil),
       places_(std::make_unique<place[]>(static_cast<std::size_t>(nombre_appelants))),
       retire_(std::make_unique<bool[]>(static_cast<std::size_t>(nombre_appelants))) {
   if (nombre_ > 0) prevoir_dormeurs(static_cast<std::size_t>(nombre_));
