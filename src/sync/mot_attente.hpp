@@ -52,8 +52,12 @@ inline void prevoir_dormeurs(std::size_t nombre) {
   constexpr int fixer_taille = 1;     // PR_FUTEX_HASH_SET_SLOTS
   constexpr int lire_taille = 2;      // PR_FUTEX_HASH_GET_SLOTS
   constexpr std::size_t taille_max = 1u << 16;
+  // Never less than the kernel would give by itself (four slots per CPU): a table asked for
+  // stops growing with the threads.
+  const long processeurs = sysconf(_SC_NPROCESSORS_ONLN);
+  const std::size_t plancher = 4 * static_cast<std::size_t>(processeurs > 0 ? processeurs : 1);
   std::size_t voulu = 16;
-  while (voulu < nombre && voulu < taille_max) voulu *= 2;
+  while ((voulu < nombre || voulu < plancher) && voulu < taille_max) voulu *= 2;
   // 0 while the process has a single thread: its table is not made yet.
   const int actuelle = prctl(table_dormeurs, lire_taille, 0, 0, 0);
   if (actuelle < 0 || static_cast<std::size_t>(actuelle) >= voulu) return;
