@@ -35,10 +35,15 @@ entree_par_tour::reveil entree_par_tour::reveil_selon_processeurs() {
 }
 
 entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode)
+    : entree_par_tour(nombre_appelants, mode, attente_selon_appelants(nombre_appelants)) {}
+
+entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode, attente a)
     : nombre_(nombre_appelants),
       mode_(mode),
+      sans_essai_(a == attente::sommeil),
       places_(std::make_unique<place[]>(static_cast<std::size_t>(nombre_appelants))),
       retire_(std::make_unique<bool[]>(static_cast<std::size_t>(nombre_appelants))) {
+  if (nombre_ > 0) prevoir_dormeurs(static_cast<std::size_t>(nombre_));
   if (nombre_ <= 0)
     for (auto& c : complet_) c.store(1, std::memory_order_relaxed);
 }
@@ -81,7 +86,10 @@ bool entree_par_tour::appeler(std::int32_t numero) {
   std::uint32_t porte = porte_.load(std::memory_order_acquire);
   while (!ouvert(porte, tour)) {
     if (porte & bit_ferme) throw tache_terminee();
-    porte_.wait(porte, std::memory_order_acquire);
+    if (sans_essai_)
+      dormir_tant_que(porte_, porte);
+    else
+      porte_.wait(porte, std::memory_order_acquire);
     porte = porte_.load(std::memory_order_acquire);
   }
   // Written before the gate opened; the next round of this parity cannot open before this
@@ -148,6 +156,8 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
   porte_.store(porte_du_tour(tour), std::memory_order_seq_cst);
   if (mode_ == reveil::arbre) {
     if (nombre_ > 0) reveille(1, tour);
+  } else if (sans_essai_) {
+    reveiller_tous(porte_);
   } else {
     porte_.notify_all();
   }
@@ -165,7 +175,10 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
 
 void entree_par_tour::fermer() {
   porte_.fetch_or(bit_ferme, std::memory_order_seq_cst);
-  porte_.notify_all();
+  if (sans_essai_)
+    reveiller_tous(porte_);
+  else
+    porte_.notify_all();
   if (mode_ == reveil::arbre)
     for (std::int32_t i = 0; i < nombre_; ++i) {
       place& p = places_[static_cast<std::size_t>(i)];

@@ -35,8 +35,20 @@ class entree_par_tour {
   // which taskset sets), unique otherwise.
   static constexpr int processeurs_pour_arbre = 4;
   static reveil reveil_selon_processeurs();
+  // How a caller waits with reveil::unique: it first spins and yields the CPU a few times
+  // (std::atomic::wait), then sleeps (`essai_puis_sommeil`); with 1000 callers on 2 CPUs that is
+  // cheaper than sleeping at once. With many callers the yields are tens of thousands of context
+  // switches a turn, paid by the callers still playing, so they sleep at once (`sommeil`). The
+  // task wakes them the way they sleep. reveil::arbre always sleeps at once.
+  enum class attente { essai_puis_sommeil, sommeil };
+  static constexpr std::int32_t appelants_pour_sommeil = 4096;  // beyond this many: sommeil
+  static attente attente_selon_appelants(std::int32_t nombre_appelants) {
+    return nombre_appelants > appelants_pour_sommeil ? attente::sommeil
+                                                     : attente::essai_puis_sommeil;
+  }
 
   explicit entree_par_tour(std::int32_t nombre_appelants, reveil mode = reveil_selon_processeurs());
+  entree_par_tour(std::int32_t nombre_appelants, reveil mode, attente a);
   entree_par_tour(const entree_par_tour&) = delete;
   entree_par_tour& operator=(const entree_par_tour&) = delete;
 
@@ -53,6 +65,9 @@ class entree_par_tour {
   void fermer();
 
   reveil mode() const { return mode_; }
+  attente mode_attente() const {
+    return sans_essai_ ? attente::sommeil : attente::essai_puis_sommeil;
+  }
 
   // Observers (tests, invariant checks). Calls waiting, put-back ones included.
   std::size_t en_attente() const;
@@ -86,6 +101,7 @@ class entree_par_tour {
 
   const std::int32_t nombre_;
   const reveil mode_;
+  const bool sans_essai_;
   std::unique_ptr<place[]> places_;  // index numero - 1
 
   alignas(64) std::atomic<std::uint32_t> porte_{0};

@@ -8,10 +8,12 @@
 
 #include <atomic>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 
 #if defined(__linux__)
 #include <linux/futex.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -37,6 +39,40 @@ inline void reveiller_un(mot_attente& mot) {
           nullptr, 0);
 #else
   mot.notify_one();
+#endif
+}
+
+// Makes room for `nombre` threads asleep at once on different words. Recent Linux kernels give
+// each process its own table of sleepers sized after its CPUs, not its threads: with thousands
+// asleep the table's chains grow to hundreds, and every wake-up and every sleep walks one under a
+// lock. The table is only ever made larger; a kernel without one ignores the request.
+inline void prevoir_dormeurs(std::size_t nombre) {
+#if defined(__linux__)
+  constexpr int table_dormeurs = 78;  // PR_FUTEX_HASH
+  constexpr int fixer_taille = 1;     // PR_FUTEX_HASH_SET_SLOTS
+  constexpr int lire_taille = 2;      // PR_FUTEX_HASH_GET_SLOTS
+  constexpr std::size_t taille_max = 1u << 16;
+  // Never less than the kernel would give by itself (four slots per CPU): a table asked for
+  // stops growing with the threads.
+  const long processeurs = sysconf(_SC_NPROCESSORS_ONLN);
+  const std::size_t plancher = 4 * static_cast<std::size_t>(processeurs > 0 ? processeurs : 1);
+  std::size_t voulu = 16;
+  while ((voulu < nombre || voulu < plancher) && voulu < taille_max) voulu *= 2;
+  // 0 while the process has a single thread: its table is not made yet.
+  const int actuelle = prctl(table_dormeurs, lire_taille, 0, 0, 0);
+  if (actuelle < 0 || static_cast<std::size_t>(actuelle) >= voulu) return;
+  prctl(table_dormeurs, fixer_taille, static_cast<unsigned long>(voulu), 0, 0);
+#else
+  (void)nombre;
+#endif
+}
+
+inline void reveiller_tous(mot_attente& mot) {
+#if defined(__linux__)
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&mot), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr,
+          nullptr, 0);
+#else
+  mot.notify_all();
 #endif
 }
 

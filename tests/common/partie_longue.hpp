@@ -1,7 +1,8 @@
 // A long game on a generated open maze: the real supervisor, robot threads and display thread
 // (drawing on the off-screen picture), turn duration 0, messages off. The display's turn calls
-// go through a relay played by the calling thread, which, once every robot of the turn is back
-// at its turn call, checks the game's invariants and that every robot was answered exactly once.
+// go through a relay played by the calling thread, which, at the display's second call of a turn
+// and once every robot of the turn is back at its turn call, checks the game's invariants and
+// that every robot was answered exactly once.
 #pragma once
 
 #include <sys/resource.h>
@@ -62,19 +63,21 @@ inline bilan_partie_longue joue_tours(moteur& jeu, const t_tab_nombre_robots_equ
   bilan_partie_longue bilan;
   const auto debut = std::chrono::steady_clock::now();
   for (int tour = 1; tour <= nombre_tours && !bilan.erreur; ++tour) {
+    relais.accepter([&] { return synchronise.appeler(); });
+    // The check is made in the display's second call: the display has drawn while the robots
+    // played, as in the game, and until this call is passed on the supervisor cannot open the
+    // next turn, so once every robot is back at its turn call nothing moves.
     relais.accepter([&] {
-      const bool fin = synchronise.appeler();
+      tours.attendre_en_attente(static_cast<std::size_t>(nombre_robots));
       for (std::int32_t n = 1; n <= nombre_robots && !bilan.erreur; ++n)
         if (tours.nombre_reponses(n) != static_cast<std::uint32_t>(tour))
           bilan.erreur = "robot " + std::to_string(n) + " servi " +
                          std::to_string(tours.nombre_reponses(n)) + " fois en " +
                          std::to_string(tour) + " tours";
-      tours.attendre_en_attente(static_cast<std::size_t>(nombre_robots));
       if (!bilan.erreur)
         bilan.erreur = invariant_rompu(jeu, initial, static_cast<t_compteur_tour>(tour));
-      return fin;
+      return synchronise.appeler();
     });
-    relais.accepter([&] { return synchronise.appeler(); });
     bilan.tours_joues = tour;
   }
   bilan.secondes = std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();

@@ -9,6 +9,7 @@
 #include <latch>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "sync/entree.hpp"
@@ -16,11 +17,18 @@
 namespace tolvek::sync {
 namespace {
 
-// Every case runs with both ways of waking the callers, whatever the machine's CPUs.
-class entree_par_tour_modes : public ::testing::TestWithParam<entree_par_tour::reveil> {};
+// Every case runs with both ways of waking the callers and, for the single wake-up, both ways
+// of waiting, whatever the machine's CPUs and the number of callers.
+using mode_entree = std::pair<entree_par_tour::reveil, entree_par_tour::attente>;
+class entree_par_tour_modes : public ::testing::TestWithParam<mode_entree> {
+ protected:
+  entree_par_tour::reveil reveil() const { return GetParam().first; }
+  entree_par_tour::attente attente() const { return GetParam().second; }
+};
 
-std::string nom_mode(const ::testing::TestParamInfo<entree_par_tour::reveil>& info) {
-  return info.param == entree_par_tour::reveil::arbre ? "arbre" : "unique";
+std::string nom_mode(const ::testing::TestParamInfo<mode_entree>& info) {
+  if (info.param.first == entree_par_tour::reveil::arbre) return "arbre";
+  return info.param.second == entree_par_tour::attente::sommeil ? "unique_sommeil" : "unique";
 }
 
 // Callers that call again as soon as they are answered, until they are answered true; each
@@ -43,7 +51,7 @@ struct appelants_obstines {
 TEST_P(entree_par_tour_modes, chaque_appelant_repondu_une_fois_par_tour) {
   constexpr int nombre = 6;
   constexpr int tours = 50;
-  entree_par_tour e(nombre, GetParam());
+  entree_par_tour e(nombre, reveil(), attente());
   appelants_obstines appelants(e, nombre);
   for (int tour = 1; tour <= tours; ++tour) {
     e.repondre_a_tous(false);
@@ -62,7 +70,7 @@ TEST_P(entree_par_tour_modes, chaque_appelant_repondu_une_fois_par_tour) {
 }
 
 TEST_P(entree_par_tour_modes, un_second_appel_du_meme_tour_attend_le_tour_suivant) {
-  entree_par_tour e(2, GetParam());
+  entree_par_tour e(2, reveil(), attente());
   std::promise<void> premier_repondu;
   std::atomic<int> reponses_de_1{0};
   bool second_appel_de_1 = false;
@@ -92,7 +100,7 @@ TEST_P(entree_par_tour_modes, un_second_appel_du_meme_tour_attend_le_tour_suivan
 }
 
 TEST_P(entree_par_tour_modes, un_appelant_retire_compte_comme_repondu) {
-  entree_par_tour e(3, GetParam());
+  entree_par_tour e(3, reveil(), attente());
   e.retirer(3);  // before the round
   {
     std::jthread a([&] { e.appeler(1); });
@@ -110,7 +118,7 @@ TEST_P(entree_par_tour_modes, un_appelant_retire_compte_comme_repondu) {
 }
 
 TEST_P(entree_par_tour_modes, fermer_fait_echouer_les_appels_en_attente_remis_et_suivants) {
-  entree_par_tour e(2, GetParam());
+  entree_par_tour e(2, reveil(), attente());
   std::atomic<int> echecs{0};
   const auto appelle = [&](int n) {
     try {
@@ -143,7 +151,7 @@ TEST_P(entree_par_tour_modes, fermer_fait_echouer_les_appels_en_attente_remis_et
 }
 
 TEST_P(entree_par_tour_modes, numero_hors_intervalle) {
-  entree_par_tour e(3, GetParam());
+  entree_par_tour e(3, reveil(), attente());
   for (const int n : {0, -1, 4}) EXPECT_THROW(e.appeler(n), std::out_of_range) << n;
   EXPECT_THROW(e.nombre_reponses(4), std::out_of_range);
 }
@@ -152,7 +160,7 @@ TEST_P(entree_par_tour_modes, numero_hors_intervalle) {
 // children waiting: they are answered before it calls at all.
 TEST_P(entree_par_tour_modes, un_appelant_en_retard_ne_retient_pas_les_autres) {
   constexpr int nombre = 31;  // five full levels: caller 1 is the root of everyone
-  entree_par_tour e(nombre, GetParam());
+  entree_par_tour e(nombre, reveil(), attente());
   std::latch autres_repondus(nombre - 1);
   std::vector<std::jthread> autres;
   for (int n = 2; n <= nombre; ++n)
@@ -173,7 +181,7 @@ TEST_P(entree_par_tour_modes, un_appelant_en_retard_ne_retient_pas_les_autres) {
 TEST_P(entree_par_tour_modes, des_appelants_retires_dans_l_arbre_ne_le_coupent_pas) {
   constexpr int nombre = 40;
   constexpr int tours = 30;
-  entree_par_tour e(nombre, GetParam());
+  entree_par_tour e(nombre, reveil(), attente());
   const std::vector<int> retires = {1, 2, 5, 11};  // 1 and 2 stand over every other caller
   for (int n : retires) e.retirer(n);
   std::vector<int> reponses(nombre, 0);  // each written by its own caller only
@@ -227,10 +235,21 @@ TEST(entree_par_tour, le_reveil_suit_les_processeurs_utilisables) {
   }).join();
 }
 
-INSTANTIATE_TEST_SUITE_P(reveils, entree_par_tour_modes,
-                         ::testing::Values(entree_par_tour::reveil::unique,
-                                           entree_par_tour::reveil::arbre),
-                         nom_mode);
+TEST(entree_par_tour, l_attente_suit_le_nombre_d_appelants) {
+  constexpr std::int32_t seuil = entree_par_tour::appelants_pour_sommeil;
+  EXPECT_EQ(entree_par_tour(3).mode_attente(), entree_par_tour::attente::essai_puis_sommeil);
+  EXPECT_EQ(entree_par_tour::attente_selon_appelants(seuil),
+            entree_par_tour::attente::essai_puis_sommeil);
+  EXPECT_EQ(entree_par_tour::attente_selon_appelants(seuil + 1), entree_par_tour::attente::sommeil);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    reveils, entree_par_tour_modes,
+    ::testing::Values(
+        mode_entree{entree_par_tour::reveil::unique, entree_par_tour::attente::essai_puis_sommeil},
+        mode_entree{entree_par_tour::reveil::unique, entree_par_tour::attente::sommeil},
+        mode_entree{entree_par_tour::reveil::arbre, entree_par_tour::attente::sommeil}),
+    nom_mode);
 
 }  // namespace
 }  // namespace tolvek::sync
