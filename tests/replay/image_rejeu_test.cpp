@@ -7,8 +7,8 @@
 //
 // The display's turn calls go through a relay, which saves its picture when the supervisor gives
 // it the end of the game. The relay also lets the display draw a turn only once every robot is
-// back at its turn call: the display reads the stores while robots act, and a robot that moves
-// between its reads of a cell and of the robot's position is left drawn on the cell it left.
+// back at its turn call: the display reads the stores while robots act, so a pass may show a
+// robot half-way through its turn, which only the next pass mends, and the last pass has none.
 // Drawn once the turn is over, each pass shows the game as it is, whatever the threads' timing.
 #include <gtest/gtest.h>
 
