@@ -84,18 +84,7 @@ void liberer_affichage() {
 
 void attendre_en_attente(std::uint64_t n) { gardien_moniteur().attendre_en_attente(n); }
 
-void create(fichier_texte& fichier, const std::string& nom) {
-  exige_ferme(fichier, "create");
-  const std::string vrai_nom = sans_blancs_finaux(nom);
-  std::FILE* f = std::fopen(vrai_nom.c_str(), "wb");
-  if (f == nullptr) {
-    fichier.echec_ = true;
-    echec("create", vrai_nom, errno);
-  }
-  fichier.fichier_ = f;
-  fichier.nom_ = vrai_nom;
-  fichier.echec_ = false;
-}
+void create(fichier_texte& fichier, const std::string& nom) { create(fichier, nom, {}); }
 
 std::optional<identite_fichier> identite(const std::string& nom) {
   struct stat etat {};
@@ -109,9 +98,13 @@ void create(fichier_texte& fichier, const std::string& nom,
   const std::string vrai_nom = sans_blancs_finaux(nom);
   // Not emptied on opening: the file is looked at first.
   const int fd = ::open(vrai_nom.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) echec("create", vrai_nom, errno);
+  if (fd < 0) {
+    fichier.echec_ = true;
+    echec("create", vrai_nom, errno);
+  }
   const auto abandonne = [&](int erreur) {
     ::close(fd);
+    fichier.echec_ = true;
     echec("create", vrai_nom, erreur);
   };
   struct stat etat {};
@@ -125,6 +118,7 @@ void create(fichier_texte& fichier, const std::string& nom,
   if (f == nullptr) abandonne(errno);
   fichier.fichier_ = f;
   fichier.nom_ = vrai_nom;
+  fichier.echec_ = false;
 }
 
 void open_append(fichier_texte& fichier, const t_nom_fichier& nom) {
