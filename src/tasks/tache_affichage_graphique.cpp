@@ -1,6 +1,7 @@
 #include "tasks/tache_affichage_graphique.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/p_afficher.hpp"
 #include "tasks/affiche_regles.hpp"
@@ -74,6 +75,10 @@ void tache_affichage_graphique::dessine() {
       std::min((pixel_xmax_ + 1 - marge_fenetre) / taille_case, jeu_.dims.largeur_labyrinthe());
   nb_cases_max_y_ =
       std::min((pixel_ymax_ + 1 - marge_fenetre) / taille_case, jeu_.dims.hauteur_labyrinthe());
+  t_tableau<color_type> couleur_robot(jeu_.dims.nombre_robots());
+  for (std::int32_t n = 1; n <= jeu_.dims.nombre_robots(); ++n)
+    couleur_robot[n] = couleur_equipe_[jeu_.robots.numero_equipe(n)];
+  cases_dessinees_ = cases_dessinees(nb_cases_max_x_, nb_cases_max_y_, std::move(couleur_robot));
   affiche_regles(graphique_, nb_cases_max_x_, nb_cases_max_y_);
   affiche_origine(graphique_, x_char_, y_char_);
   affiche_labyrinthe();
@@ -105,7 +110,8 @@ void tache_affichage_graphique::redessine_robots() {
     // pass is then drawn where it was read, and the next pass redraws that cell, so no robot is
     // left drawn on a cell it has left.
     const t_coordonnees position = jeu_.robots.coordonnees(n);
-    dessine_case(ancienne, jeu_.labyrinthe.retourne_case(ancienne));
+    // A robot still on its cell needs one drawing of it, the last one.
+    if (ancienne != position) dessine_case(ancienne, jeu_.labyrinthe.retourne_case(ancienne));
     if (jeu_.robots.energie(n) == 0) {
       // Drawn from a changed copy, where the robot died: its own thread may not have left its
       // wreck yet.
@@ -125,6 +131,7 @@ void tache_affichage_graphique::redessine_robots() {
 
 void tache_affichage_graphique::dessine_case(const t_coordonnees& coordonnees,
                                              const t_case& case_affiche) {
+  if (!cases_dessinees_.change(coordonnees, case_affiche)) return;
   affiche_case(graphique_, couleur_equipe_, jeu_.robots, pixel_x(coordonnees.x),
                pixel_y(coordonnees.y), case_affiche);
 }

@@ -1,7 +1,8 @@
 // The display task: shows the battle in the graphics window. Once started it opens the window
 // sized to the maze, draws the rulers, the origin label and every cell, and then in every turn,
 // between its two synchronise_affichage calls, redraws the cells that robots left, entered or
-// died on. It only reads the maze and robot stores.
+// died on, leaving out a drawing that would show what the cell shows already. It only reads the
+// maze and robot stores.
 //
 // After a drawing failure it prints "Exception : affichage" and goes on making its two calls per
 // turn without drawing, so the supervisor is never left waiting and the game goes on in the
@@ -17,6 +18,7 @@
 #include "game/tache.hpp"
 #include "sync/entree.hpp"
 #include "tasks/affiche_case.hpp"
+#include "tasks/cases_dessinees.hpp"
 #include "tasks/tache_superviseur.hpp"
 
 namespace tolvek {
@@ -70,6 +72,8 @@ class tache_affichage_graphique {
   // The thread's own state.
   t_couleurs_equipes couleur_equipe_;
   t_tableau<t_coordonnees> anciennes_coord_robots_;
+  // What each cell shows: a drawing that would change nothing there is left out.
+  cases_dessinees cases_dessinees_;
   std::vector<bool> est_mort_;  // robot n at n - 1: drawn as destroyed, never drawn again
   int pixel_xmax_ = 0;
   int pixel_ymax_ = 0;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -173,6 +174,77 @@ TEST(tache_affichage_graphique, a_robot_that_moves_and_dies_in_one_turn_is_drawn
   b.attend_appel();
   EXPECT_EQ(b.ecran(), (plan{"######", "#  T #", "######"}));
   b.tour(true);
+}
+
+// Many turns of random moves and deaths on a crowded maze: after every pass the window shows
+// exactly what the stores hold, whichever drawings the display found it could leave out.
+TEST(tache_affichage_graphique, after_every_pass_the_window_shows_what_the_stores_hold) {
+  essai::monde m(
+      {"#########", "#1 2 G 3#", "# ## #  #", "#4 G 5 G#", "#  6 ## #", "#7   8 9#", "#########"},
+      {{.equipe = 1},
+       {.equipe = 2},
+       {.equipe = 3},
+       {.equipe = 1},
+       {.equipe = 2},
+       {.equipe = 3},
+       {.equipe = 1},
+       {.equipe = 2},
+       {.equipe = 3}});
+  const auto attendu = [&m] {
+    plan lignes = m.dessin();
+    for (std::int32_t y = 1; y <= m.dims.hauteur_labyrinthe(); ++y)
+      for (std::int32_t x = 1; x <= m.dims.largeur_labyrinthe(); ++x) {
+        const t_case c = m.case_en(x, y);
+        if (c.no_robot == 0) continue;
+        char& symbole = lignes[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+        // A robot just destroyed is drawn as its wreck before its thread leaves one.
+        if (m.jeu.robots.energie(c.no_robot) == 0)
+          symbole = c.objet_statique == t_objet_statique::generateur ? 'G' : 'T';
+        else
+          symbole = static_cast<char>('0' + m.jeu.robots.numero_equipe(c.no_robot));
+      }
+    return lignes;
+  };
+  banc b(m);
+  b.attend_appel();
+  std::mt19937 hasard(5);
+  const t_coordonnees pas[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+  std::vector<std::int32_t> a_laisser_son_epave;
+  for (int tour = 1; tour <= 60; ++tour) {
+    SCOPED_TRACE(tour);
+    for (std::int32_t n : a_laisser_son_epave) {
+      // As the destroyed robot's own thread does in its next turn.
+      const t_coordonnees ici = m.jeu.robots.coordonnees(n);
+      t_case c = m.jeu.labyrinthe.retourne_case(ici);
+      c.no_robot = 0;
+      if (c.objet_statique == t_objet_statique::rien)
+        c.objet_statique = t_objet_statique::robot_detruis;
+      m.jeu.labyrinthe.modifie_case(ici, c);
+    }
+    a_laisser_son_epave.clear();
+    for (std::int32_t n = 1; n <= m.dims.nombre_robots(); ++n) {
+      if (m.jeu.robots.energie(n) == 0) continue;
+      const t_coordonnees ici = m.jeu.robots.coordonnees(n);
+      const t_coordonnees d = pas[hasard() % 4];
+      const t_coordonnees la{ici.x + d.x, ici.y + d.y};
+      if (hasard() % 3 != 0 && m.jeu.labyrinthe.alloue_case(n, la)) {
+        m.jeu.labyrinthe.liberer_case(ici);
+        m.jeu.robots.coordonnees(n, la);
+      }
+      if (tour > 10 && hasard() % 40 == 0) {
+        m.jeu.robots.energie(n, 0);
+        a_laisser_son_epave.push_back(n);
+      }
+    }
+    b.repond(false);
+    b.attend_appel();
+    ASSERT_EQ(b.ecran(), attendu());
+    b.repond(false);
+    b.attend_appel();
+  }
+  b.repond(false);
+  b.attend_appel();
+  b.repond(true);
 }
 
 TEST(tache_affichage_graphique,
