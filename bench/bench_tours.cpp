@@ -14,7 +14,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "../tests/common/fixture_jeu.hpp"
+#include "barriere_reference.hpp"
 #include "engine/t_tache_robot.hpp"
 #include "sync/entree.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
@@ -108,19 +108,8 @@ void BM_tours_moteur_affichage(benchmark::State& state) { mesure_tours(state, 4,
 
 // N threads and the benchmark thread meet at one barrier per turn.
 void BM_tours_barriere(benchmark::State& state) {
-  const auto nombre = static_cast<std::ptrdiff_t>(state.range(0));
-  std::atomic<bool> fin_demandee{false};
-  bool fin = false;  // written by the completion step, read after the barrier
-  std::barrier barriere(nombre + 1, [&]() noexcept { fin = fin_demandee.load(); });
-  std::vector<std::jthread> fils;
-  for (std::ptrdiff_t i = 0; i < nombre; ++i)
-    fils.emplace_back([&] {
-      do barriere.arrive_and_wait();
-      while (!fin);
-    });
-  for (auto _ : state) barriere.arrive_and_wait();
-  fin_demandee = true;
-  barriere.arrive_and_wait();
+  mesure::barriere_reference barriere(static_cast<std::ptrdiff_t>(state.range(0)));
+  for (auto _ : state) barriere.pas();
   state.SetItemsProcessed(state.iterations());
 }
 
