@@ -28,6 +28,11 @@ int processeurs_utilisables() {
   return static_cast<int>(std::thread::hardware_concurrency());
 }
 
+std::int32_t groupes_pour(entree_par_tour::reveil mode, entree_par_tour::attente a) {
+  if (mode != entree_par_tour::reveil::unique || a != entree_par_tour::attente::sommeil) return 1;
+  return std::clamp(processeurs_utilisables(), 1, entree_par_tour::processeurs_pour_arbre - 1);
+}
+
 }  // namespace
 
 entree_par_tour::reveil entree_par_tour::reveil_selon_processeurs() {
@@ -42,6 +47,8 @@ entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode, att
       mode_(mode),
       sans_essai_(a == attente::sommeil),
       places_(std::make_unique<place[]>(static_cast<std::size_t>(nombre_appelants))),
+      nombre_groupes_(groupes_pour(mode, a)),
+      groupes_(std::make_unique<groupe[]>(static_cast<std::size_t>(nombre_groupes_))),
       retire_(std::make_unique<bool[]>(static_cast<std::size_t>(nombre_appelants))) {
   if (nombre_ > 0) prevoir_dormeurs(static_cast<std::size_t>(nombre_));
   if (nombre_ <= 0)
@@ -83,18 +90,40 @@ bool entree_par_tour::appeler(std::int32_t numero) {
     reveille_enfants(numero, tour);
     return reponses_[tour % 2].load(std::memory_order_relaxed);
   }
+  if (sans_essai_) {
+    if (!ouvert(attendre_en_groupe(numero, tour), tour)) throw tache_terminee();
+    return reponses_[tour % 2].load(std::memory_order_relaxed);
+  }
   std::uint32_t porte = porte_.load(std::memory_order_acquire);
   while (!ouvert(porte, tour)) {
     if (porte & bit_ferme) throw tache_terminee();
-    if (sans_essai_)
-      dormir_tant_que(porte_, porte);
-    else
-      porte_.wait(porte, std::memory_order_acquire);
+    porte_.wait(porte, std::memory_order_acquire);
     porte = porte_.load(std::memory_order_acquire);
   }
   // Written before the gate opened; the next round of this parity cannot open before this
   // caller has called again.
   return reponses_[tour % 2].load(std::memory_order_relaxed);
+}
+
+std::uint32_t entree_par_tour::attendre_en_groupe(std::int32_t numero, std::uint64_t tour) {
+  groupe& g = groupes_[static_cast<std::size_t>(numero % nombre_groupes_)];
+  std::uint32_t porte;
+  while (true) {
+    // The word is read before the gate: a task that opens the gate after this read bumps the
+    // word after it too, and the sleep below then returns at once.
+    const std::uint32_t mot = g.mot.load(std::memory_order_seq_cst);
+    porte = porte_.load(std::memory_order_seq_cst);
+    if (ouvert(porte, tour) || (porte & bit_ferme)) break;
+    dormir_tant_que(g.mot, mot);
+  }
+  // The task woke one sleeper of this group, or none if none was asleep; the first caller of
+  // the group through the gate wakes the others. Group 0 the task wakes whole.
+  if (&g != &groupes_[0] && ouvert(porte, tour)) {
+    std::uint64_t relaye = g.relaye.load(std::memory_order_relaxed);
+    if (relaye < tour && g.relaye.compare_exchange_strong(relaye, tour, std::memory_order_relaxed))
+      reveiller_tous(g.mot);
+  }
+  return porte;
 }
 
 std::uint32_t entree_par_tour::attendre_en_arbre(std::int32_t numero, std::uint64_t tour) {
@@ -157,7 +186,14 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
   if (mode_ == reveil::arbre) {
     if (nombre_ > 0) reveille(1, tour);
   } else if (sans_essai_) {
-    reveiller_tous(porte_);
+    // One sleeper of each other group first, so that their wake-ups start on the other CPUs
+    // while this thread wakes its own group.
+    for (std::int32_t i = 1; i < nombre_groupes_; ++i) {
+      groupes_[static_cast<std::size_t>(i)].mot.fetch_add(1, std::memory_order_seq_cst);
+      reveiller_un(groupes_[static_cast<std::size_t>(i)].mot);
+    }
+    groupes_[0].mot.fetch_add(1, std::memory_order_seq_cst);
+    reveiller_tous(groupes_[0].mot);
   } else {
     porte_.notify_all();
   }
@@ -176,7 +212,10 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
 void entree_par_tour::fermer() {
   porte_.fetch_or(bit_ferme, std::memory_order_seq_cst);
   if (sans_essai_)
-    reveiller_tous(porte_);
+    for (std::int32_t i = 0; i < nombre_groupes_; ++i) {
+      groupes_[static_cast<std::size_t>(i)].mot.fetch_add(1, std::memory_order_seq_cst);
+      reveiller_tous(groupes_[static_cast<std::size_t>(i)].mot);
+    }
   else
     porte_.notify_all();
   if (mode_ == reveil::arbre)

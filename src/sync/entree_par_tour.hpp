@@ -15,6 +15,11 @@
 // caller, once through the gate, wakes its children in a tree by number (n wakes 2n and 2n + 1).
 // A child that has not called yet needs no wake-up (it will find the gate open), so its waker
 // wakes that child's children in its place; a withdrawn caller never breaks the tree.
+//
+// With the single wake-up and callers that sleep at once (many callers), the kernel's serial
+// wake-up of thousands of sleepers is itself the length of a round, on one CPU. So the callers
+// sleep in one group per usable CPU (caller n in group n % groups): the task wakes one sleeper
+// of every other group, which wakes the rest of its group, while the task wakes its own.
 #pragma once
 
 #include <atomic>
@@ -65,6 +70,9 @@ class entree_par_tour {
   void fermer();
 
   reveil mode() const { return mode_; }
+  // Groups the callers sleep in with the single wake-up: one per usable CPU (up to
+  // processeurs_pour_arbre - 1) when callers sleep at once, 1 otherwise.
+  std::int32_t groupes_reveil() const { return nombre_groupes_; }
   attente mode_attente() const {
     return sans_essai_ ? attente::sommeil : attente::essai_puis_sommeil;
   }
@@ -84,6 +92,12 @@ class entree_par_tour {
     mot_attente mot_reveil{0};
     std::atomic<bool> endormi{false};
   };
+  // A group of sleepers of the single wake-up: bumped to wake them. `relaye` is the last round
+  // for which one of them woke the others.
+  struct alignas(64) groupe {
+    mot_attente mot{0};
+    std::atomic<std::uint64_t> relaye{0};
+  };
   static constexpr std::int32_t arite = 2;  // children per caller in the wake-up tree
   // The gate word: the low 31 bits of the last round opened, shifted left, and the closed bit.
   static constexpr std::uint32_t bit_ferme = 1;
@@ -93,6 +107,8 @@ class entree_par_tour {
   static bool ouvert(std::uint32_t porte, std::uint64_t tour);
   // Counts one call (or a withdrawn caller) towards the round counted at `parite`.
   void compte(int parite);
+  // reveil::unique: waits in the caller's group until round `tour` opens; returns the gate word.
+  std::uint32_t attendre_en_groupe(std::int32_t numero, std::uint64_t tour);
   // reveil::arbre: waits on the caller's own word until round `tour` opens, then wakes its
   // children. Returns the gate word it saw.
   std::uint32_t attendre_en_arbre(std::int32_t numero, std::uint64_t tour);
@@ -103,6 +119,8 @@ class entree_par_tour {
   const reveil mode_;
   const bool sans_essai_;
   std::unique_ptr<place[]> places_;  // index numero - 1
+  const std::int32_t nombre_groupes_;
+  std::unique_ptr<groupe[]> groupes_;
 
   alignas(64) std::atomic<std::uint32_t> porte_{0};
   std::atomic<std::uint64_t> tour_ouvert_{0};  // written by the task only

@@ -217,6 +217,13 @@ TEST(entree_par_tour, le_reveil_suit_les_processeurs_utilisables) {
   const bool beaucoup = CPU_COUNT(&ensemble) >= entree_par_tour::processeurs_pour_arbre;
   EXPECT_EQ(entree_par_tour::reveil_selon_processeurs(),
             beaucoup ? entree_par_tour::reveil::arbre : entree_par_tour::reveil::unique);
+  // Callers sleeping at once behind the single wake-up sleep in one group per usable CPU.
+  using r = entree_par_tour::reveil;
+  using a = entree_par_tour::attente;
+  EXPECT_EQ(entree_par_tour(7, r::unique, a::sommeil).groupes_reveil(),
+            std::min(CPU_COUNT(&ensemble), entree_par_tour::processeurs_pour_arbre - 1));
+  EXPECT_EQ(entree_par_tour(7, r::unique, a::essai_puis_sommeil).groupes_reveil(), 1);
+  EXPECT_EQ(entree_par_tour(7, r::arbre, a::sommeil).groupes_reveil(), 1);
   // Narrowed to one CPU, a thread gets the single wake-up.
   std::jthread([] {
     cpu_set_t un;
@@ -232,6 +239,9 @@ TEST(entree_par_tour, le_reveil_suit_les_processeurs_utilisables) {
     ASSERT_EQ(sched_setaffinity(0, sizeof un, &un), 0);
     EXPECT_EQ(entree_par_tour::reveil_selon_processeurs(), entree_par_tour::reveil::unique);
     EXPECT_EQ(entree_par_tour(3).mode(), entree_par_tour::reveil::unique);
+    EXPECT_EQ(entree_par_tour(3, entree_par_tour::reveil::unique, entree_par_tour::attente::sommeil)
+                  .groupes_reveil(),
+              1);
   }).join();
 }
 
