@@ -108,11 +108,12 @@ void tache_affichage_graphique::redessine_robots() {
     t_coordonnees& ancienne = anciennes_coord_robots_[n];
     // The position is read before the cell the robot left is drawn: a robot moving during the
     // pass is then drawn where it was read, and the next pass redraws that cell, so no robot is
-    // left drawn on a cell it has left.
-    const t_coordonnees position = jeu_.robots.coordonnees(n);
+    // left drawn on a cell it has left. Position and energy come from one read of the store.
+    const t_donnees_robot robot = jeu_.robots.donnees(n);
+    const t_coordonnees position = robot.coordonnees;
     // A robot still on its cell needs one drawing of it, the last one.
     if (ancienne != position) dessine_case(ancienne, jeu_.labyrinthe.retourne_case(ancienne));
-    if (jeu_.robots.energie(n) == 0) {
+    if (robot.energie == 0) {
       // Drawn from a changed copy, where the robot died: its own thread may not have left its
       // wreck yet.
       est_mort_[static_cast<std::size_t>(n - 1)] = true;
