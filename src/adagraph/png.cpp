@@ -2,16 +2,62 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 
+#include "adagraph/deflate.hpp"
 #include "adagraph/kit_error.hpp"
 
 namespace tolvek::adagraph {
 
 namespace {
 
-constexpr std::size_t stored_block_limit = 65535;
+constexpr std::uint8_t filter_count = 5;  // None, Sub, Up, Average, Paeth
+constexpr std::size_t bytes_per_pixel = 3;
+
+std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+  const int p = a + b - c;
+  const int pa = std::abs(p - a);
+  const int pb = std::abs(p - b);
+  const int pc = std::abs(p - c);
+  if (pa <= pb && pa <= pc) return a;
+  return pb <= pc ? b : c;
+}
+
+// Writes `line` under filter f into `out`, and returns the sum of the filtered bytes taken as
+// signed: the smallest sum usually compresses best.
+std::uint64_t apply_filter(std::uint8_t f, const std::vector<std::uint8_t>& line,
+                           const std::vector<std::uint8_t>& above, std::vector<std::uint8_t>& out) {
+  std::uint64_t cost = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const std::uint8_t left = i >= bytes_per_pixel ? line[i - bytes_per_pixel] : 0;
+    const std::uint8_t up = above[i];
+    const std::uint8_t up_left = i >= bytes_per_pixel ? above[i - bytes_per_pixel] : 0;
+    std::uint8_t predicted = 0;
+    switch (f) {
+      case 1:
+        predicted = left;
+        break;
+      case 2:
+        predicted = up;
+        break;
+      case 3:
+        predicted = static_cast<std::uint8_t>((left + up) / 2);
+        break;
+      case 4:
+        predicted = paeth(left, up, up_left);
+        break;
+      default:
+        break;
+    }
+    const auto v = static_cast<std::uint8_t>(line[i] - predicted);
+    out[i] = v;
+    cost += static_cast<std::uint64_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(v))));
+  }
+  return cost;
+}
 
 std::array<std::uint32_t, 256> make_crc_table() {
   std::array<std::uint32_t, 256> table{};
@@ -63,31 +109,39 @@ std::vector<std::uint8_t> encode_png(int width, int height, const std::vector<rg
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     throw std::invalid_argument("encode_png : taille d'image incoherente");
 
-  // Each line: filter type 0, then its pixels.
+  // Each line: its filter type, then its filtered bytes.
+  const std::size_t line_size = static_cast<std::size_t>(width) * 3;
   std::vector<std::uint8_t> raw;
-  raw.reserve(pixels.size() * 3 + static_cast<std::size_t>(height));
+  raw.reserve((line_size + 1) * static_cast<std::size_t>(height));
+  std::vector<std::uint8_t> line(line_size);
+  std::vector<std::uint8_t> above(line_size, 0);  // the line before the first one is zero
+  std::vector<std::uint8_t> best(line_size);
+  std::vector<std::uint8_t> candidate(line_size);
   for (int y = 0; y < height; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < width; ++x) {
-      const rgb& p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                            static_cast<std::size_t>(x)];
-      raw.insert(raw.end(), {p.r, p.g, p.b});
+    const rgb* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
+      line[3 * x] = row[x].r;
+      line[3 * x + 1] = row[x].g;
+      line[3 * x + 2] = row[x].b;
     }
+    std::uint8_t best_filter = 0;
+    std::uint64_t best_cost = UINT64_MAX;
+    for (std::uint8_t f = 0; f < filter_count; ++f) {
+      const std::uint64_t cost = apply_filter(f, line, above, candidate);
+      if (cost < best_cost) {
+        best_cost = cost;
+        best_filter = f;
+        best.swap(candidate);
+      }
+    }
+    raw.push_back(best_filter);
+    raw.insert(raw.end(), best.begin(), best.end());
+    above.swap(line);
   }
 
   std::vector<std::uint8_t> zlib = {0x78, 0x01};
-  for (std::size_t at = 0;; at += stored_block_limit) {
-    const std::size_t length = std::min(stored_block_limit, raw.size() - at);
-    const bool last = at + length >= raw.size();
-    zlib.push_back(last ? 1 : 0);
-    zlib.push_back(static_cast<std::uint8_t>(length));
-    zlib.push_back(static_cast<std::uint8_t>(length >> 8));
-    zlib.push_back(static_cast<std::uint8_t>(~length));
-    zlib.push_back(static_cast<std::uint8_t>(~length >> 8));
-    zlib.insert(zlib.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-                raw.begin() + static_cast<std::ptrdiff_t>(at + length));
-    if (last) break;
-  }
+  const std::vector<std::uint8_t> stream = deflate(raw);
+  zlib.insert(zlib.end(), stream.begin(), stream.end());
   put_u32(zlib, adler32(raw));
 
   std::vector<std::uint8_t> header;
