@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace tolvek::adagraph {
 
@@ -323,6 +325,26 @@ class encoder {
     return (v * 2654435761u) >> (32 - hash_bits);
   }
 
+  // How many bytes from `from` equal those from p, at most `limit`; from < p and
+  // p + limit <= size_. Eight bytes at a time: the long runs of a picture make this the inner
+  // loop.
+  std::ptrdiff_t common_length(std::ptrdiff_t from, std::ptrdiff_t p, std::ptrdiff_t limit) const {
+    const std::uint8_t* a = data_.data() + from;
+    const std::uint8_t* b = data_.data() + p;
+    std::ptrdiff_t n = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; n + 8 <= limit; n += 8) {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) return n + std::countr_zero(x ^ y) / 8;
+      }
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+  }
+
   void insert(std::ptrdiff_t p) {
     if (p + min_match > size_) return;
     const std::size_t h = hash(p);
@@ -341,8 +363,7 @@ class encoder {
          --tries) {
       // Both indexes stay below p + limit <= size_, and candidate + best.length < p + limit.
       if (at(candidate + best.length) == at(p + best.length)) {
-        std::ptrdiff_t length = 0;
-        while (length < limit && at(candidate + length) == at(p + length)) ++length;
+        const std::ptrdiff_t length = common_length(candidate, p, limit);
         if (length > best.length) {
           best = {length, p - candidate};
           if (length == limit) break;

@@ -17,46 +17,52 @@ namespace {
 constexpr std::uint8_t filter_count = 5;  // None, Sub, Up, Average, Paeth
 constexpr std::size_t bytes_per_pixel = 3;
 
-std::uint8_t paeth(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-  const int p = a + b - c;
-  const int pa = std::abs(p - a);
-  const int pb = std::abs(p - b);
-  const int pc = std::abs(p - c);
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
+int paeth(int a, int b, int c) {
+  const int pa = std::abs(b - c);          // |p - a| with p = a + b - c
+  const int pb = std::abs(a - c);          // |p - b|
+  const int pc = std::abs(a + b - 2 * c);  // |p - c|
+  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Writes `line` under filter f into `out`, and returns the sum of the filtered bytes taken as
-// signed: the smallest sum usually compresses best.
-std::uint64_t apply_filter(std::uint8_t f, const std::vector<std::uint8_t>& line,
-                           const std::vector<std::uint8_t>& above, std::vector<std::uint8_t>& out) {
-  std::uint64_t cost = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const std::uint8_t left = i >= bytes_per_pixel ? line[i - bytes_per_pixel] : 0;
-    const std::uint8_t up = above[i];
-    const std::uint8_t up_left = i >= bytes_per_pixel ? above[i - bytes_per_pixel] : 0;
-    std::uint8_t predicted = 0;
-    switch (f) {
-      case 1:
-        predicted = left;
-        break;
-      case 2:
-        predicted = up;
-        break;
-      case 3:
-        predicted = static_cast<std::uint8_t>((left + up) / 2);
-        break;
-      case 4:
-        predicted = paeth(left, up, up_left);
-        break;
-      default:
-        break;
-    }
-    const auto v = static_cast<std::uint8_t>(line[i] - predicted);
+// Writes `line` under the filter whose prediction is predict(left, up, up_left) into `out`, and
+// returns the sum of the filtered bytes taken as signed: the smallest sum usually compresses
+// best. One loop per filter, with no branch on the filter inside, so that it vectorises: the
+// filters cost more than the compression otherwise.
+template <typename Predict>
+std::uint64_t filter_line(const std::vector<std::uint8_t>& line,
+                          const std::vector<std::uint8_t>& above, std::vector<std::uint8_t>& out,
+                          Predict predict) {
+  std::uint32_t cost = 0;
+  const std::size_t n = line.size();
+  const std::size_t first = std::min(bytes_per_pixel, n);
+  for (std::size_t i = 0; i < first; ++i) {
+    const auto v = static_cast<std::uint8_t>(line[i] - predict(0, above[i], 0));
     out[i] = v;
-    cost += static_cast<std::uint64_t>(std::abs(static_cast<int>(static_cast<std::int8_t>(v))));
+    cost += v < 128 ? v : 256u - v;
+  }
+  for (std::size_t i = first; i < n; ++i) {
+    const auto v = static_cast<std::uint8_t>(
+        line[i] - predict(line[i - bytes_per_pixel], above[i], above[i - bytes_per_pixel]));
+    out[i] = v;
+    cost += v < 128 ? v : 256u - v;
   }
   return cost;
+}
+
+std::uint64_t apply_filter(std::uint8_t f, const std::vector<std::uint8_t>& line,
+                           const std::vector<std::uint8_t>& above, std::vector<std::uint8_t>& out) {
+  switch (f) {
+    case 1:
+      return filter_line(line, above, out, [](int a, int, int) { return a; });
+    case 2:
+      return filter_line(line, above, out, [](int, int b, int) { return b; });
+    case 3:
+      return filter_line(line, above, out, [](int a, int b, int) { return (a + b) / 2; });
+    case 4:
+      return filter_line(line, above, out, paeth);
+    default:
+      return filter_line(line, above, out, [](int, int, int) { return 0; });
+  }
 }
 
 std::array<std::uint32_t, 256> make_crc_table() {
@@ -95,11 +101,19 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
 }
 
 std::uint32_t adler32(std::span<const std::uint8_t> bytes) {
+  // The sums are reduced every 5552 bytes only, the most after which b cannot overflow 32 bits
+  // even with every byte 255: a division per byte would cost more than the compression.
+  constexpr std::size_t run = 5552;
   std::uint32_t a = 1;
   std::uint32_t b = 0;
-  for (std::uint8_t v : bytes) {
-    a = (a + v) % 65521;
-    b = (b + a) % 65521;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t end = std::min(bytes.size(), at + run);
+    for (; at < end; ++at) {
+      a += bytes[at];
+      b += a;
+    }
+    a %= 65521;
+    b %= 65521;
   }
   return (b << 16) | a;
 }

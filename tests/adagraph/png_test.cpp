@@ -26,6 +26,16 @@ TEST(png, checksums_match_their_published_check_values) {
   EXPECT_EQ(crc32(octets("")), 0u);
   EXPECT_EQ(adler32(octets("Wikipedia")), 0x11E60398u);
   EXPECT_EQ(adler32(octets("")), 1u);
+  // Long inputs of the largest bytes, against the sums reduced at every byte.
+  for (std::size_t n : {5551u, 5552u, 5553u, 100'000u}) {
+    const std::vector<std::uint8_t> b(n, 0xFF);
+    std::uint32_t a = 1, s = 0;
+    for (std::uint8_t v : b) {
+      a = (a + v) % 65521;
+      s = (s + a) % 65521;
+    }
+    EXPECT_EQ(adler32(b), (s << 16) | a) << n;
+  }
 }
 
 struct chunk {
