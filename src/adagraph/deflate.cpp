@@ -408,13 +408,11 @@ class encoder {
         out_.put(litlen.codes[s.value], litlen.lengths[s.value]);
         continue;
       }
-      const int li = length_index[s.value];
-      out_.put(litlen.codes[static_cast<std::size_t>(257 + li)],
-               litlen.lengths[static_cast<std::size_t>(257 + li)]);
+      const std::size_t li = length_index[s.value];
+      out_.put(litlen.codes[257 + li], litlen.lengths[257 + li]);
       out_.put(s.value - length_base[li], length_extra[li]);
-      const int di = distance_index(s.distance);
-      out_.put(distance.codes[static_cast<std::size_t>(di)],
-               distance.lengths[static_cast<std::size_t>(di)]);
+      const auto di = static_cast<std::size_t>(distance_index(s.distance));
+      out_.put(distance.codes[di], distance.lengths[di]);
       out_.put(s.distance - distance_base[di], distance_extra[di]);
     }
     out_.put(litlen.codes[end_of_block], litlen.lengths[end_of_block]);

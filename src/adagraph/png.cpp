@@ -161,7 +161,8 @@ std::vector<std::uint8_t> encode_png(int width, int height, const std::vector<rg
   std::vector<std::uint8_t> header;
   put_u32(header, static_cast<std::uint32_t>(width));
   put_u32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, no filter, no interlace
+  // 8 bits, RGB, deflate, the per-line filters of method 0, no interlace
+  header.insert(header.end(), {8, 2, 0, 0, 0});
 
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   put_chunk(png, "IHDR", header);
