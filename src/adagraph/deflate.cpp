@@ -14,9 +14,10 @@ constexpr std::ptrdiff_t window_size = 32768;
 constexpr std::ptrdiff_t min_match = 3;
 constexpr std::ptrdiff_t max_match = 258;
 constexpr int hash_bits = 15;
-// Positions are kept for two windows, so that an entry is never overwritten while it can still
-// be reached from a position within the window.
-constexpr std::ptrdiff_t chain_mask = 2 * window_size - 1;
+// A position's link to the previous one of the same hash is kept for one window: a search from
+// p never goes further back than p - window_size, and p - window_size is the oldest entry not yet
+// overwritten when p is searched (p itself is inserted after its search).
+constexpr std::ptrdiff_t chain_mask = window_size - 1;
 // Candidates tried per position: past this the gain on the kit's pictures is nil and the time
 // grows on content with many short repeats.
 constexpr int max_chain = 128;
@@ -273,7 +274,7 @@ class encoder {
       : data_(data),
         size_(static_cast<std::ptrdiff_t>(data.size())),
         head_(std::size_t{1} << hash_bits, -1),
-        chain_(static_cast<std::size_t>(chain_mask) + 1, -1) {
+        chain_(static_cast<std::size_t>(window_size), 0) {
     symbols_.reserve(block_symbols);
   }
 
@@ -348,7 +349,9 @@ class encoder {
   void insert(std::ptrdiff_t p) {
     if (p + min_match > size_) return;
     const std::size_t h = hash(p);
-    chain_[static_cast<std::size_t>(p & chain_mask)] = head_[h];
+    const std::ptrdiff_t previous = head_[h];
+    chain_[static_cast<std::size_t>(p & chain_mask)] =
+        previous >= 0 && p - previous <= window_size ? static_cast<std::uint16_t>(p - previous) : 0;
     head_[h] = p;
   }
 
@@ -369,7 +372,9 @@ class encoder {
           if (length == limit) break;
         }
       }
-      candidate = chain_[static_cast<std::size_t>(candidate & chain_mask)];
+      const std::uint16_t back = chain_[static_cast<std::size_t>(candidate & chain_mask)];
+      if (back == 0) break;
+      candidate -= back;
     }
     if (best.length < min_match) best = {};
     return best;
@@ -501,7 +506,9 @@ class encoder {
   std::span<const std::uint8_t> data_;
   std::ptrdiff_t size_;
   std::vector<std::ptrdiff_t> head_;
-  std::vector<std::ptrdiff_t> chain_;
+  // For each position of the window, how far back the previous position of the same hash is,
+  // 0 when there is none within the window: 64 KiB, so that walking a chain stays in the cache.
+  std::vector<std::uint16_t> chain_;
   std::vector<symbol> symbols_;
   std::array<std::uint32_t, litlen_codes> litlen_freq_{};
   std::array<std::uint32_t, distance_codes> distance_freq_{};
