@@ -1,12 +1,14 @@
 // Writing the kit's pictures as PNG: a maze picture of the example's size (as the replay writes
 // one per turn), the same kind of picture at about 2000 x 2000, and the plot of docs/tours.png
-// (read back from the file). The counters give the PNG's size against the raw pixels.
+// (read back from the file), and a worst case for the matcher. The counters give the PNG's size
+// against the raw pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -80,6 +82,22 @@ void labyrinthe_2000(benchmark::State& state) {
   encode(state, im);
 }
 BENCHMARK(labyrinthe_2000)->Unit(benchmark::kMillisecond);
+
+// The hardest content for the matcher, which no drawing of the kit gives: every byte one of four
+// values at random, so every hash chain is full and every match short.
+void bruit_2000(benchmark::State& state) {
+  static const image im = [] {
+    image b{2000, 2000, {}};
+    std::minstd_rand hasard(3);
+    for (int i = 0; i < b.largeur * b.hauteur; ++i)
+      b.pixels.push_back({static_cast<std::uint8_t>(hasard() % 4),
+                          static_cast<std::uint8_t>(hasard() % 4),
+                          static_cast<std::uint8_t>(hasard() % 4)});
+    return b;
+  }();
+  encode(state, im);
+}
+BENCHMARK(bruit_2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void courbes_tours(benchmark::State& state) {
   static const image im = lit_png(std::filesystem::path(TOLVEK_SOURCES) / "docs" / "tours.png");
