@@ -1,5 +1,6 @@
-// A minimal PNG writer for the kit's pictures: 8-bit RGB, no filtering, deflate in stored
-// (uncompressed) blocks, so it needs nothing beyond the standard library.
+// A minimal PNG writer for the kit's pictures: 8-bit RGB, each line under the filter that suits
+// it best, compressed by the kit's own deflate encoder, so it needs nothing beyond the standard
+// library.
 #pragma once
 
 #include <cstdint>
