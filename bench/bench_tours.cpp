@@ -3,8 +3,8 @@
 // benchmark thread plays the display: its two synchronise_affichage calls bound each turn.
 // Turn duration 0, messages off, nothing drawn. BM_tours_moteur_affichage adds the display
 // thread drawing on the off-screen picture; it then makes the two calls itself and the benchmark
-// thread counts the turns on the turn counter. BM_tours_reference_arbre is the floor on many
-// CPUs: a rendezvous with no work whose wake-ups are spread over the CPUs. At the end, each
+// thread counts the turns on the turn counter, 16 at a time. BM_tours_reference_arbre is the floor
+// on many CPUs: a rendezvous with no work whose wake-ups are spread over the CPUs. At the end, each
 // family's ratio to the barrier per N and the display's share of a turn, from the medians when
 // the runs are repeated.
 //
@@ -62,13 +62,8 @@ struct partie_mesuree {
     superviseur.demarrer_arreter(false);
   }
 
-  // One turn: the benchmark thread's own two calls; or, with the display thread making them
-  // itself as in the game, the wait for the turn counter to move on.
+  // One turn: the benchmark thread's own two calls.
   bool tour() {
-    if (affichage) {
-      monde->jeu.compteur.attendre_changement(monde->jeu.compteur.valeur());
-      return false;
-    }
     auto& synchronise = superviseur.entree_synchronise_affichage();
     synchronise.appeler();
     return synchronise.appeler();
@@ -96,9 +91,19 @@ struct partie_mesuree {
   std::unique_ptr<tache_affichage_graphique> affichage;
 };
 
+constexpr benchmark::IterationCount tours_par_lot = 16;
+
 void mesure_tours(benchmark::State& state, std::int32_t nombre_equipes, bool dessine = false) {
   partie_mesuree partie(static_cast<std::int32_t>(state.range(0)), nombre_equipes, dessine);
-  for (auto _ : state) benchmark::DoNotOptimize(partie.tour());
+  if (dessine) {
+    // The display thread makes the calls itself, as in the game; this thread only counts the
+    // turns on the turn counter, woken once a batch so that it takes no CPU from the turns.
+    acces_compteur& compteur = partie.monde->jeu.compteur;
+    while (state.KeepRunningBatch(tours_par_lot))
+      compteur.attendre_valeur(compteur.valeur() + tours_par_lot);
+  } else {
+    for (auto _ : state) benchmark::DoNotOptimize(partie.tour());
+  }
   state.SetItemsProcessed(state.iterations());
 }
 

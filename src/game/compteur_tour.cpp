@@ -1,18 +1,37 @@
 #include "game/compteur_tour.hpp"
 
+#include <cstdint>
+
 namespace tolvek {
 
 void acces_compteur::incremente() {
+  bool reveil = false;
   {
     sync::verrou v(m_);
     ++compteur_;
+    if (attendue_ && atteinte(cible_)) {
+      // Every observer wakes; those waiting further on set the next nearest value.
+      attendue_ = false;
+      ++reveils_;
+      reveil = true;
+    }
   }
-  cv_change_.notify_all();  // nobody waiting costs no wake-up
+  if (reveil) cv_change_.notify_all();
 }
 
-void acces_compteur::attendre_changement(t_compteur_tour vu) {
+void acces_compteur::attendre_valeur(t_compteur_tour cible) {
   sync::verrou v(m_);
-  v.attendre_que(cv_change_, [&]() REQUIRES(m_) { return compteur_ != vu; });
+  while (!atteinte(cible)) {
+    if (!attendue_ || static_cast<std::int64_t>(cible - cible_) < 0) cible_ = cible;
+    attendue_ = true;
+    const std::uint64_t reveils = reveils_;
+    v.attendre_que(cv_change_, [&]() REQUIRES(m_) { return reveils_ != reveils; });
+  }
+}
+
+// Modulo 2**64, as the counter runs: reached when at most 2**63 - 1 increments past it.
+bool acces_compteur::atteinte(t_compteur_tour cible) const {
+  return static_cast<std::int64_t>(compteur_ - cible) >= 0;
 }
 
 t_compteur_tour acces_compteur::valeur() {

@@ -29,20 +29,30 @@ TEST(acces_compteur, increments_concurrents_tous_comptes) {
   EXPECT_EQ(c.valeur(), 4001u);
 }
 
-TEST(acces_compteur, attendre_changement_revient_au_premier_increment) {
-  acces_compteur c;
-  c.attendre_changement(7);  // already different: returns at once
-  std::atomic<bool> revenu{false};
-  std::jthread observateur([&] {
-    c.attendre_changement(1);
-    revenu = true;
-  });
-  // The observer cannot return before the increment, whenever it got to wait.
-  EXPECT_FALSE(revenu.load());
-  c.incremente();
-  observateur.join();
-  EXPECT_TRUE(revenu.load());
-  EXPECT_EQ(c.valeur(), 2u);
+TEST(acces_compteur, attendre_valeur_revient_a_la_valeur_attendue_ni_avant_ni_apres) {
+  acces_compteur deja;
+  deja.attendre_valeur(1);  // reached already: returns at once
+  // Observers waiting for different values, the nearest not registered first: each must
+  // return exactly at its value (before, it would see a smaller one; a missed wake-up hangs).
+  // Rounds give the observers time to be asleep by the increments in most of them.
+  const t_compteur_tour cibles[] = {4, 6, 5, 5};
+  for (int manche = 0; manche < 50; ++manche) {
+    acces_compteur c;
+    std::atomic<t_compteur_tour> vues[4] = {0, 0, 0, 0};
+    std::vector<std::jthread> observateurs;
+    for (std::size_t i = 0; i < 4; ++i)
+      observateurs.emplace_back([&, i] {
+        c.attendre_valeur(cibles[i]);
+        vues[i] = c.valeur();
+      });
+    for (t_compteur_tour v = 2; v <= 6; ++v) {
+      c.incremente();
+      // Nothing moves on before the observers of this value are back.
+      for (std::size_t i = 0; i < 4; ++i)
+        if (cibles[i] == v) observateurs[i].join();
+    }
+    for (std::size_t i = 0; i < 4; ++i) ASSERT_EQ(vues[i].load(), cibles[i]) << "observateur " << i;
+  }
 }
 
 }  // namespace
