@@ -20,6 +20,7 @@ class acces_compteur {
   void attendre_valeur(t_compteur_tour cible) EXCLUDES(m_);
 
  private:
+  static bool avant(t_compteur_tour a, t_compteur_tour b);
   bool atteinte(t_compteur_tour cible) const REQUIRES(m_);
 
   sync::mutex m_;
