@@ -15,8 +15,8 @@
 #include <streambuf>
 #include <string>
 
+#include "formats/chargeur_labyrinthe.hpp"
 #include "game/jeu.hpp"
-#include "setup/chargeur_labyrinthe.hpp"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "adagraph/png.hpp"
-#include "common/dessin_kit.hpp"
 #include "common/inflate.hpp"
+#include "fixtures/dessin_kit.hpp"
 
 namespace {
 

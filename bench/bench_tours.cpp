@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "../tests/common/fixture_jeu.hpp"
 #include "barriere_reference.hpp"
 #include "engine/t_tache_robot.hpp"
+#include "fixtures/fixture_jeu.hpp"
 #include "sync/entree.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
 #include "tasks/tache_superviseur.hpp"

@@ -9,7 +9,7 @@
 #include <iostream>
 
 #include "barriere_reference.hpp"
-#include "common/partie_longue.hpp"
+#include "fixtures/partie_longue.hpp"
 
 namespace {
 

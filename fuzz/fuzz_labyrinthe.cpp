@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "entree_memoire.hpp"
-#include "setup/chargeur_labyrinthe.hpp"
-#include "setup/fin_programme.hpp"
+#include "formats/chargeur_labyrinthe.hpp"
+#include "formats/fin_programme.hpp"
 
 namespace {
 // Declared sizes beyond this many cells are refused before allocation, to stay within the

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "entree_memoire.hpp"
-#include "setup/chargeur_labyrinthe.hpp"
-#include "setup/chargeur_robots.hpp"
-#include "setup/fin_programme.hpp"
+#include "formats/chargeur_labyrinthe.hpp"
+#include "formats/chargeur_robots.hpp"
+#include "formats/fin_programme.hpp"
 
 namespace {
 

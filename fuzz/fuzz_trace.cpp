@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "entree_memoire.hpp"
+#include "formats/chargeur_labyrinthe.hpp"
+#include "formats/chargeur_robots.hpp"
 #include "replay/deroulement.hpp"
 #include "replay/etat_rejeu.hpp"
 #include "replay/lecteur_trace.hpp"
-#include "setup/chargeur_labyrinthe.hpp"
-#include "setup/chargeur_robots.hpp"
 
 namespace {
 

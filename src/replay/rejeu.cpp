@@ -9,6 +9,9 @@
 
 #include "adagraph/kit.hpp"
 #include "adagraph/kit_error.hpp"
+#include "formats/chargeur_labyrinthe.hpp"
+#include "formats/chargeur_robots.hpp"
+#include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "replay/deroulement.hpp"
 #include "replay/dessin_rejeu.hpp"
@@ -16,9 +19,6 @@
 #include "replay/images_rejeu.hpp"
 #include "replay/joueur_rejeu.hpp"
 #include "replay/lecteur_trace.hpp"
-#include "setup/chargeur_labyrinthe.hpp"
-#include "setup/chargeur_robots.hpp"
-#include "setup/fin_programme.hpp"
 
 namespace tolvek::rejeu {
 

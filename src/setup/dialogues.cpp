@@ -5,8 +5,8 @@
 #include <iostream>
 #include <vector>
 
+#include "formats/fin_programme.hpp"
 #include "game/console.hpp"
-#include "setup/fin_programme.hpp"
 
 namespace tolvek {
 

@@ -6,13 +6,13 @@
 #include <memory>
 #include <new>
 
+#include "formats/chargeur_labyrinthe.hpp"
+#include "formats/chargeur_robots.hpp"
+#include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "game/jeu.hpp"
 #include "game/p_afficher.hpp"
-#include "setup/chargeur_labyrinthe.hpp"
-#include "setup/chargeur_robots.hpp"
 #include "setup/dialogues.hpp"
-#include "setup/fin_programme.hpp"
 #include "setup/options_execution.hpp"
 #include "setup/partie.hpp"
 

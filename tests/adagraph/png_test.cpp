@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/dessin_kit.hpp"
 #include "common/inflate.hpp"
+#include "fixtures/dessin_kit.hpp"
 
 namespace tolvek::adagraph {
 namespace {

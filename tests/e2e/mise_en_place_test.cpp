@@ -25,7 +25,7 @@ using essai::etape;
 using essai::pty;
 using essai::sans_cr;
 
-const std::string fixtures = std::string(TOLVEK_SOURCES) + "/tests/setup/fixtures/";
+const std::string fixtures = std::string(TOLVEK_SOURCES) + "/tests/formats/fixtures/";
 
 // Copies fixtures into the folder under the names the program asks for.
 void prepare(const dossier_temporaire& dossier,

@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "common/fixture_jeu.hpp"
+#include "fixtures/fixture_jeu.hpp"
 
 namespace tolvek {
 namespace {

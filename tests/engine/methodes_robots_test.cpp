@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "common/fixture_jeu.hpp"
+#include "fixtures/fixture_jeu.hpp"
 
 namespace tolvek {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/capture_cout.hpp"
-#include "common/fixture_jeu.hpp"
+#include "fixtures/fixture_jeu.hpp"
 #include "game/p_afficher.hpp"
 #include "sync/entree_par_tour.hpp"
 

@@ -4,9 +4,9 @@
 
 #include <sstream>
 
+#include "formats/chargement.hpp"
 #include "replay/lecteur_trace.hpp"
 #include "replay/trace_essai.hpp"
-#include "setup/chargement.hpp"
 
 namespace tolvek::rejeu {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "setup/chargement.hpp"
+#include "formats/chargement.hpp"
 #include "tasks/geometrie_affichage.hpp"
 
 namespace tolvek::rejeu {

@@ -7,9 +7,9 @@
 #include <csignal>
 #include <iostream>
 
+#include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "session_terminal.hpp"
-#include "setup/fin_programme.hpp"
 #include "trace_attendue.hpp"
 
 namespace tolvek {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/fichiers_generes.hpp"
-#include "common/partie_longue.hpp"
-#include "setup/chargement.hpp"
+#include "fixtures/partie_longue.hpp"
+#include "formats/chargement.hpp"
 
 namespace tolvek {
 namespace {

@@ -12,7 +12,7 @@
 #include "common/fichiers_generes.hpp"
 #include "common/place_pour_threads.hpp"
 #include "common/pty.hpp"
-#include "setup/chargement.hpp"
+#include "formats/chargement.hpp"
 
 namespace tolvek {
 namespace {

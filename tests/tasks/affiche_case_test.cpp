@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fixture_jeu.hpp"
+#include "fixtures/fixture_jeu.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
 
 namespace tolvek {

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/fixture_jeu.hpp"
 #include "common/pty.hpp"
+#include "fixtures/fixture_jeu.hpp"
 #include "game/console.hpp"
 #include "game/p_afficher.hpp"
 #include "tasks/tache_statistiques.hpp"

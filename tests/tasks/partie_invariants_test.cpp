@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "common/fixture_jeu.hpp"
-#include "common/invariants_jeu.hpp"
 #include "engine/t_tache_robot.hpp"
+#include "fixtures/fixture_jeu.hpp"
+#include "fixtures/invariants_jeu.hpp"
 #include "tasks/tache_superviseur.hpp"
 
 namespace tolvek {

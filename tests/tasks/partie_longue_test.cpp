@@ -1,7 +1,7 @@
 // A long game with the display drawing off-screen, every invariant checked after every turn.
 #include <gtest/gtest.h>
 
-#include "common/partie_longue.hpp"
+#include "fixtures/partie_longue.hpp"
 
 namespace tolvek {
 namespace {

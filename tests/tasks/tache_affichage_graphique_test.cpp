@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/capture_cout.hpp"
-#include "common/fixture_jeu.hpp"
 #include "common/variable_env.hpp"
+#include "fixtures/fixture_jeu.hpp"
 #include "sync/entree.hpp"
 #include "tasks/geometrie_affichage.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "common/fixture_jeu.hpp"
+#include "fixtures/fixture_jeu.hpp"
 #include "game/p_afficher.hpp"
 #include "tasks/essai_terminal.hpp"
 #include "tasks/taches_enregistrees.hpp"

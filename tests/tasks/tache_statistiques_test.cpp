@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "common/fixture_jeu.hpp"
 #include "common/pty.hpp"
+#include "fixtures/fixture_jeu.hpp"
 #include "game/p_afficher.hpp"
 #include "sync/entree.hpp"
 

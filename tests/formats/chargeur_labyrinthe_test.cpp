@@ -1,4 +1,4 @@
-#include "setup/chargeur_labyrinthe.hpp"
+#include "formats/chargeur_labyrinthe.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <ostream>
 
+#include "formats/lecteur.hpp"
 #include "game/jeu.hpp"
-#include "setup/lecteur.hpp"
 
 namespace tolvek {
 

@@ -1,10 +1,10 @@
-#include "setup/chargeur_labyrinthe.hpp"
+#include "formats/chargeur_labyrinthe.hpp"
 
 #include <array>
 #include <new>
 #include <stdexcept>
 
-#include "setup/fin_programme.hpp"
+#include "formats/fin_programme.hpp"
 
 namespace tolvek {
 

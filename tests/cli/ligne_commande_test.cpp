@@ -1,4 +1,4 @@
-#include "setup/ligne_commande.hpp"
+#include "cli/ligne_commande.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "setup/lecteur.hpp"
+#include "formats/lecteur.hpp"
 
 #include <limits>
 

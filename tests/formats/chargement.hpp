@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "formats/chargeur_labyrinthe.hpp"
+#include "formats/chargeur_robots.hpp"
+#include "formats/fin_programme.hpp"
 #include "game/jeu.hpp"
-#include "setup/chargeur_labyrinthe.hpp"
-#include "setup/chargeur_robots.hpp"
-#include "setup/fin_programme.hpp"
 
 namespace tolvek::essai {
 

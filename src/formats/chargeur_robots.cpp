@@ -1,12 +1,12 @@
-#include "setup/chargeur_robots.hpp"
+#include "formats/chargeur_robots.hpp"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "setup/chargeur_labyrinthe.hpp"
-#include "setup/fin_programme.hpp"
-#include "setup/lecteur.hpp"
+#include "formats/chargeur_labyrinthe.hpp"
+#include "formats/fin_programme.hpp"
+#include "formats/lecteur.hpp"
 
 namespace tolvek {
 

@@ -1,7 +1,7 @@
 #include <iostream>
 
+#include "cli/ligne_commande.hpp"
 #include "replay/rejeu.hpp"
-#include "setup/ligne_commande.hpp"
 #include "setup/tolvek.hpp"
 
 int main(int argc, char** argv) {

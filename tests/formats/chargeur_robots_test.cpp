@@ -1,4 +1,4 @@
-#include "setup/chargeur_robots.hpp"
+#include "formats/chargeur_robots.hpp"
 
 #include <gtest/gtest.h>
 
