@@ -17,10 +17,13 @@ int main(int argc, char** argv) {
       std::cout << ' ' << tolvek::version_tolvek << '\n';
       return 0;
     case ligne_commande::action::rejouer: {
-      tolvek::rejeu::options_rejeu o{.fichier_trace = l.fichier_trace, .dossier_images = {}};
-      if (l.images) o.dossier_images = l.dossier_images;
+      tolvek::rejeu::options_rejeu o{.fichier_trace = l.rejeu.fichier_trace, .dossier_images = {}};
+      if (l.rejeu.dossier_images) o.dossier_images = *l.rejeu.dossier_images;
       return tolvek::rejeu::rejoue(o);
     }
+    case ligne_commande::action::partie:
+      std::cerr << " Erreur :  --partie n'est pas encore disponible\n";
+      return tolvek::fin_sur_usage;
     case ligne_commande::action::erreur:
       break;
   }

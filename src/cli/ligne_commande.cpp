@@ -1,17 +1,344 @@
 #include "cli/ligne_commande.hpp"
 
-#include <optional>
+#include <getopt.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace tolvek {
 
 namespace {
 
-ligne_commande refus(std::string texte) {
-  ligne_commande l;
-  l.quoi = ligne_commande::action::erreur;
-  l.erreur = " Erreur :  " + std::move(texte);
-  return l;
+// What a long option is; codes start above every character, so a short option's code (-h) never
+// collides with a long one's.
+enum code : int {
+  o_aide = 'h',
+  o_version = 256,
+  o_rejouer,
+  o_images,
+  o_animation,
+  o_labyrinthe,
+  o_robots,
+  o_depuis,
+  o_jusqu_a,
+  o_pas,
+  o_vitesse,
+  o_ecraser,
+  o_partie,
+  o_trace,
+  o_messages,
+  o_tours,
+  o_statistiques,
+  o_sans_fenetre,
+  o_duree_tour,
+  o_parties,
+  o_parallele,
+  o_resultats,
+  o_premiere_partie,
+  o_entete,
+  o_sans_entete,
+  o_fin
+};
+
+enum class mode { tous, rejeu, partie };
+
+struct option_connue {
+  const char* nom;
+  int argument;  // no_argument or required_argument
+  code quoi;
+  mode pour;
+  const char* attendu;  // what a missing value should have been
+};
+
+constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
+    {"help", no_argument, o_aide, mode::tous, nullptr},
+    {"version", no_argument, o_version, mode::tous, nullptr},
+    {"rejouer", required_argument, o_rejouer, mode::rejeu, "un nom de fichier"},
+    {"images", required_argument, o_images, mode::rejeu, "un nom de dossier"},
+    {"animation", required_argument, o_animation, mode::rejeu, "un nom de fichier"},
+    {"labyrinthe", required_argument, o_labyrinthe, mode::rejeu, "un nom de fichier"},
+    {"robots", required_argument, o_robots, mode::rejeu, "un nom de fichier"},
+    {"depuis", required_argument, o_depuis, mode::rejeu, "un numero de tour"},
+    {"jusqu-a", required_argument, o_jusqu_a, mode::rejeu, "un numero de tour"},
+    {"pas", required_argument, o_pas, mode::rejeu, "un nombre de tours"},
+    {"vitesse", required_argument, o_vitesse, mode::rejeu, "un niveau de vitesse"},
+    {"ecraser", no_argument, o_ecraser, mode::rejeu, nullptr},
+    {"partie", no_argument, o_partie, mode::partie, nullptr},
+    {"trace", required_argument, o_trace, mode::partie, "un nom de fichier"},
+    {"messages", required_argument, o_messages, mode::partie, "une liste de genres de message"},
+    {"tours", required_argument, o_tours, mode::partie, "un nombre de tours"},
+    {"statistiques", no_argument, o_statistiques, mode::partie, nullptr},
+    {"sans-fenetre", no_argument, o_sans_fenetre, mode::partie, nullptr},
+    {"duree-tour", required_argument, o_duree_tour, mode::partie, "une duree en secondes"},
+    {"parties", required_argument, o_parties, mode::partie, "un nombre de parties"},
+    {"parallele", required_argument, o_parallele, mode::partie, "un nombre de parties"},
+    {"resultats", required_argument, o_resultats, mode::partie, "un nom de fichier"},
+    {"premiere-partie", required_argument, o_premiere_partie, mode::partie, "un numero de partie"},
+    {"entete", no_argument, o_entete, mode::partie, nullptr},
+    {"sans-entete", no_argument, o_sans_entete, mode::partie, nullptr},
+}};
+
+const option_connue& connue(int quoi) {
+  return *std::find_if(options_connues.begin(), options_connues.end(),
+                       [&](const option_connue& o) { return o.quoi == quoi; });
+}
+
+std::string nom_long(const option_connue& o) { return std::string("--") + o.nom; }
+
+// Raised while reading the line: the whole line is refused with this text.
+struct refus {
+  std::string texte;
+};
+
+// Unknown or ambiguous: a long option's name (before any "=") matches no option, or begins
+// several.
+refus option_inconnue(std::string_view argument) {
+  if (argument.starts_with("--") && argument.size() > 2) {
+    const std::string_view nom = argument.substr(2, argument.find('=') - 2);
+    std::string candidates;
+    int nombre = 0;
+    for (const option_connue& o : options_connues)
+      if (std::string_view(o.nom).starts_with(nom)) {
+        candidates += (nombre++ ? ", --" : "--") + std::string(o.nom);
+      }
+    if (nombre > 1) return {"L'option --" + std::string(nom) + " est ambigue (" + candidates + ")"};
+  }
+  return {"Option inconnue : " + std::string(argument)};
+}
+
+std::int64_t entier(const option_connue& o, std::string_view texte, std::int64_t minimum,
+                    std::int64_t maximum) {
+  std::int64_t valeur = 0;
+  const char* fin = texte.data() + texte.size();
+  const auto [p, erreur] = std::from_chars(texte.data(), fin, valeur);
+  if (erreur != std::errc() || p != fin || valeur < minimum || valeur > maximum) {
+    std::string borne =
+        maximum == std::numeric_limits<std::int64_t>::max()
+            ? "un nombre entier d'au moins " + std::to_string(minimum)
+            : "un nombre entier de " + std::to_string(minimum) + " a " + std::to_string(maximum);
+    throw refus{"L'option " + nom_long(o) + " attend " + borne + ", pas : " + std::string(texte)};
+  }
+  return valeur;
+}
+
+double duree(const option_connue& o, std::string_view texte) {
+  double valeur = 0;
+  const char* fin = texte.data() + texte.size();
+  const auto [p, erreur] = std::from_chars(texte.data(), fin, valeur);
+  // An hour a turn is already far beyond any use; the bound keeps the sleep's arithmetic sound.
+  if (erreur != std::errc() || p != fin || !std::isfinite(valeur) || valeur < 0 || valeur > 3600)
+    throw refus{"L'option " + nom_long(o) +
+                " attend une duree en secondes de 0 a 3600, pas : " + std::string(texte)};
+  return valeur;
+}
+
+std::string genres_connus() {
+  std::string liste;
+  for (t_message_robot g : genres_message)
+    liste += (liste.empty() ? "" : ",") + std::string(image(g));
+  return liste;
+}
+
+t_tab_activation_message genres(const option_connue& o, std::string_view texte) {
+  t_tab_activation_message actifs;
+  std::size_t debut = 0;
+  while (debut <= texte.size()) {
+    const std::size_t virgule = std::min(texte.find(',', debut), texte.size());
+    std::string nom(texte.substr(debut, virgule - debut));
+    std::transform(nom.begin(), nom.end(), nom.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const auto g = std::find_if(genres_message.begin(), genres_message.end(),
+                                [&](t_message_robot m) { return image(m) == nom; });
+    if (g == genres_message.end())
+      throw refus{"L'option " + nom_long(o) + " ne connait pas le genre \"" + nom +
+                  "\" (genres : " + genres_connus() + ")"};
+    actifs[*g] = true;
+    debut = virgule + 1;
+  }
+  return actifs;
+}
+
+// The line read into `l`; raises refus.
+void lit(int argc, const char* const* argv, ligne_commande& l) {
+  std::vector<::option> table;
+  for (const option_connue& o : options_connues)
+    table.push_back({o.nom, o.argument, nullptr, o.quoi});
+  table.push_back({nullptr, 0, nullptr, 0});
+
+  // getopt_long keeps its place in globals: start afresh, and keep it quiet, the messages are
+  // ours. "-" hands the operands over in their place, ":" tells a missing value apart.
+  optind = 0;
+  opterr = 0;
+  char* const* arguments = const_cast<char* const*>(argv);
+  std::vector<std::string> operandes;
+  std::array<int, o_fin> vues{};
+  bool aide = false, version = false;
+  mode choisi = mode::tous;
+  const option_connue* premiere_du_mode[3] = {nullptr, nullptr, nullptr};
+  for (int c; (c = getopt_long(argc, arguments, "-:h", table.data(), nullptr)) != -1;) {
+    if (c == 1) {
+      operandes.emplace_back(optarg);
+      continue;
+    }
+    if (c == '?') {
+      const std::string_view argument = argv[optind - 1];
+      // A known long option given a value it does not take; an unknown short one; or a long
+      // name that matches none or several.
+      if (optopt != 0 && argument.starts_with("--"))
+        throw refus{"L'option " + nom_long(connue(optopt)) + " ne prend pas de valeur"};
+      if (optopt != 0) throw refus{"Option inconnue : -" + std::string(1, char(optopt))};
+      throw option_inconnue(argument);
+    }
+    const option_connue& o = connue(c == ':' ? optopt : c);
+    if (c == ':') throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
+    if (o.argument == required_argument) {
+      // A value given as the next argument that looks like an option is a forgotten value; one
+      // given after "=" is taken as it is.
+      const bool a_part = optarg == argv[optind - 1];
+      const std::string_view v = optarg;
+      if (v.empty() || (a_part && v.size() > 1 && v.front() == '-'))
+        throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
+    }
+    if (vues[o.quoi]++ && o.quoi != o_aide)
+      throw refus{"L'option " + nom_long(o) + " est donnee deux fois"};
+    if (o.pour != mode::tous && !premiere_du_mode[static_cast<int>(o.pour)])
+      premiere_du_mode[static_cast<int>(o.pour)] = &o;
+    const std::string v = optarg ? optarg : "";
+    demande_rejeu& r = l.rejeu;
+    demande_partie& p = l.partie;
+    constexpr std::int64_t sans_borne = std::numeric_limits<std::int64_t>::max();
+    switch (o.quoi) {
+      case o_aide:
+        aide = true;
+        break;
+      case o_version:
+        version = true;
+        break;
+      case o_rejouer:
+        r.fichier_trace = v;
+        choisi = mode::rejeu;
+        break;
+      case o_images:
+        r.dossier_images = v;
+        break;
+      case o_animation:
+        r.animation = v;
+        break;
+      case o_labyrinthe:
+        r.labyrinthe = v;
+        break;
+      case o_robots:
+        r.robots = v;
+        break;
+      case o_depuis:
+        r.depuis = entier(o, v, 0, sans_borne);
+        break;
+      case o_jusqu_a:
+        r.jusqu_a = entier(o, v, 0, sans_borne);
+        break;
+      case o_pas:
+        r.pas = entier(o, v, 1, sans_borne);
+        break;
+      case o_vitesse:
+        r.vitesse = static_cast<std::int32_t>(entier(o, v, 1, 20));
+        break;
+      case o_ecraser:
+        r.ecraser = true;
+        break;
+      case o_partie:
+        choisi = choisi == mode::rejeu ? choisi : mode::partie;
+        break;
+      case o_trace:
+        p.trace = v;
+        break;
+      case o_messages:
+        p.messages = genres(o, v);
+        break;
+      case o_tours:
+        p.tours = entier(o, v, 1, sans_borne);
+        break;
+      case o_statistiques:
+        p.statistiques = true;
+        break;
+      case o_sans_fenetre:
+        p.sans_fenetre = true;
+        break;
+      case o_duree_tour:
+        p.duree_tour = duree(o, v);
+        break;
+      case o_parties:
+        p.parties = entier(o, v, 1, sans_borne);
+        break;
+      case o_parallele:
+        p.parallele = entier(o, v, 1, 4096);
+        break;
+      case o_resultats:
+        p.resultats = v;
+        break;
+      case o_premiere_partie:
+        p.premiere_partie = entier(o, v, 1, sans_borne);
+        break;
+      case o_entete:
+        p.entete = true;
+        break;
+      case o_sans_entete:
+        p.entete = false;
+        break;
+      case o_fin:
+        break;
+    }
+    if (vues[o_entete] && vues[o_sans_entete])
+      throw refus{"Les options --entete et --sans-entete ne vont pas ensemble"};
+  }
+
+  // What follows "--" is operands only.
+  for (int i = optind; i < argc; ++i) operandes.emplace_back(argv[i]);
+
+  if (aide) {
+    l.quoi = ligne_commande::action::aide;
+    return;
+  }
+  if (version) {
+    l.quoi = ligne_commande::action::version;
+    return;
+  }
+  const option_connue* rejeu = premiere_du_mode[static_cast<int>(mode::rejeu)];
+  const option_connue* partie = premiere_du_mode[static_cast<int>(mode::partie)];
+  if (vues[o_rejouer] && vues[o_partie])
+    throw refus{"Les options --rejouer et --partie ne vont pas ensemble"};
+  if (rejeu && !vues[o_rejouer])
+    throw refus{"L'option " + nom_long(*rejeu) + " ne va qu'avec --rejouer FICHIER"};
+  if (partie && !vues[o_partie])
+    throw refus{"L'option " + nom_long(*partie) + " ne va qu'avec --partie LABYRINTHE ROBOTS"};
+  if (vues[o_partie]) {
+    if (operandes.size() != 2)
+      throw refus{"L'option --partie attend deux noms de fichier : LABYRINTHE ROBOTS"};
+    l.partie.fichier_labyrinthe = operandes[0];
+    l.partie.fichier_robots = operandes[1];
+    l.quoi = ligne_commande::action::partie;
+    return;
+  }
+  if (!operandes.empty()) {
+    // A lone file name is most likely a trace to replay: say how.
+    throw refus{"Argument inattendu : " + operandes.front() +
+                " (pour rejouer une trace : tolvek --rejouer " + operandes.front() + ")"};
+  }
+  if (vues[o_rejouer]) {
+    const demande_rejeu& r = l.rejeu;
+    if (r.depuis && r.jusqu_a && *r.depuis > *r.jusqu_a)
+      throw refus{"L'option --depuis donne un tour apres celui de --jusqu-a"};
+    if (r.dossier_images && r.animation)
+      throw refus{"Les options --images et --animation ne vont pas ensemble"};
+    if (r.ecraser && !r.dossier_images)
+      throw refus{"L'option --ecraser ne va qu'avec --images DOSSIER"};
+    if (r.pas != 1 && !r.dossier_images && !r.animation)
+      throw refus{"L'option --pas ne va qu'avec --images DOSSIER ou --animation FICHIER"};
+    l.quoi = ligne_commande::action::rejouer;
+  }
 }
 
 }  // namespace
@@ -24,57 +351,62 @@ std::string_view usage() {
          "          tolvek --rejouer FICHIER --images DOSSIER\n"
          "             ecrit dans DOSSIER l'image du depart (tour_00000.png) et celle\n"
          "             de chaque tour (tour_00001.png ...), sans fenetre\n"
-         "          tolvek --help      affiche cette aide\n"
+         "          tolvek --rejouer FICHIER --animation FICHIER.gif\n"
+         "             ecrit le rejeu en une animation GIF, sans fenetre\n"
+         "          tolvek --partie LABYRINTHE ROBOTS\n"
+         "             joue une partie sans question ni touche\n"
+         "          tolvek --help      affiche cette aide (aussi -h)\n"
          "          tolvek --version   affiche la version\n"
          "\n"
-         " Touches du rejeu (sans ENTER) :\n"
+         " Options du rejeu :\n"
+         "   --depuis N            commence au tour N\n"
+         "   --jusqu-a M           s'arrete au tour M\n"
+         "   --pas K               une image tous les K tours (--images, --animation)\n"
+         "   --vitesse V           niveau de vitesse de 1 a 20 (10 par defaut)\n"
+         "   --ecraser             remplace les images tour_*.png du dossier\n"
+         "   --labyrinthe F        le fichier du labyrinthe de la partie\n"
+         "   --robots F            le fichier des robots de la partie\n"
+         "\n"
+         " Options de --partie :\n"
+         "   --trace F             ecrit la trace de la partie dans F\n"
+         "   --messages G1,G2...   genres de message affiches et traces\n"
+         "                         (AVANCE,TIRE_DEVANT,TOURNE_DROITE,TOURNE_GAUCHE,\n"
+         "                          FUT_ATTAQUE,PREND_GENERATEUR,EST_DETRUIT)\n"
+         "   --tours N             arrete la partie apres N tours\n"
+         "   --statistiques        affiche les bilans pendant la partie\n"
+         "   --sans-fenetre        joue sans fenetre\n"
+         "   --duree-tour S        duree d'un tour en secondes (0 par defaut)\n"
+         "   --parties K           joue K parties a la suite\n"
+         "   --parallele J         jusqu'a J parties a la fois\n"
+         "   --resultats F.csv     une ligne par partie et par equipe\n"
+         "   --premiere-partie I   numero de la premiere partie (series en morceaux)\n"
+         "   --entete, --sans-entete\n"
+         "                         ligne d'entete du CSV (par defaut : a la partie 1)\n"
+         "\n"
+         " Touches du rejeu (sans ENTER, dans la console ou dans la fenetre) :\n"
          "   P        ->  change l'etat de la pause\n"
          "   +        ->  Augmente la vitesse du rejeu\n"
          "   -        ->  Diminue la vitesse du rejeu\n"
          "   <espace> ->  Avance d'un tour (en pause)\n"
-         "   Q        ->  Quitte le rejeu\n";
+         "   <- ou B  ->  Recule d'un tour (en pause)\n"
+         "   ->       ->  Avance d'un tour (en pause)\n"
+         "   PgPrec   ->  Recule de 50 tours\n"
+         "   PgSuiv   ->  Avance de 50 tours\n"
+         "   Debut    ->  Revient au depart\n"
+         "   Fin      ->  Va au dernier tour\n"
+         "   Q        ->  Quitte le rejeu\n"
+         "   Echap    ->  Quitte le rejeu\n";
 }
 
 ligne_commande analyse_ligne_commande(int argc, const char* const* argv) {
-  std::optional<std::string> trace, images;
-  bool aide = false, version = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string option = argv[i];
-    std::optional<std::string> valeur;
-    if (const std::size_t egal = option.find('=');
-        option.starts_with("--") && egal != std::string::npos) {
-      valeur = option.substr(egal + 1);
-      option.resize(egal);
-    }
-    if (option == "--help" || option == "-h") {
-      if (valeur) return refus("L'option --help ne prend pas de valeur");
-      aide = true;
-    } else if (option == "--version") {
-      if (valeur) return refus("L'option --version ne prend pas de valeur");
-      version = true;
-    } else if (option == "--rejouer" || option == "--images") {
-      std::optional<std::string>& cible = option == "--rejouer" ? trace : images;
-      if (cible) return refus("L'option " + option + " est donnee deux fois");
-      if (!valeur && i + 1 < argc) valeur = argv[++i];
-      const char* quoi = option == "--rejouer" ? "un nom de fichier" : "un nom de dossier";
-      if (!valeur || valeur->empty()) return refus("L'option " + option + " attend " + quoi);
-      cible = *valeur;
-    } else {
-      return refus("Option inconnue : " + std::string(argv[i]));
-    }
-  }
   ligne_commande l;
-  if (aide) {
-    l.quoi = ligne_commande::action::aide;
-  } else if (version) {
-    l.quoi = ligne_commande::action::version;
-  } else if (trace) {
-    l.quoi = ligne_commande::action::rejouer;
-    l.fichier_trace = *trace;
-    l.images = images.has_value();
-    if (images) l.dossier_images = *images;
-  } else if (images) {
-    return refus("L'option --images ne va qu'avec --rejouer FICHIER");
+  try {
+    lit(argc, argv, l);
+  } catch (const refus& r) {
+    ligne_commande erreur;
+    erreur.quoi = ligne_commande::action::erreur;
+    erreur.erreur = " Erreur :  " + r.texte;
+    return erreur;
   }
   return l;
 }

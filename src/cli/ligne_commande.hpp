@@ -1,10 +1,17 @@
-// The command line: no argument plays the game with its console dialogue; --rejouer replays a
-// trace file, in the window or, with --images, into a folder of pictures; --help and --version
-// print and end. Options take their value as the next argument or after "=".
+// The command line of every mode: no argument plays the game with its console dialogue;
+// --rejouer replays a trace file (in the window, as pictures or as an animation); --partie plays
+// games with no question and no key; --help and --version print and end. It follows
+// getopt_long's conventions: "--opt=valeur" or "--opt valeur", unambiguous prefixes of long
+// options, "--" ends the options. It only reads the line: what the options mean is the modes'
+// business.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "game/jeu.hpp"
 
 namespace tolvek {
 
@@ -13,13 +20,43 @@ constexpr std::string_view version_tolvek = "tolvek 1.0";
 // Exit status of a command line that cannot be understood.
 constexpr int fin_sur_usage = 2;
 
+// tolvek --rejouer FICHIER [...]
+struct demande_rejeu {
+  std::string fichier_trace;
+  std::optional<std::string> dossier_images;  // pictures into it, no window
+  std::optional<std::string> animation;       // one animated GIF, no window
+  std::optional<std::string> labyrinthe;      // the files the trace names, given explicitly
+  std::optional<std::string> robots;
+  std::optional<std::int64_t> depuis;   // first turn shown
+  std::optional<std::int64_t> jusqu_a;  // last turn shown
+  std::int64_t pas = 1;                 // one picture every `pas` turns
+  std::optional<std::int32_t> vitesse;  // speed level, 1 to 20
+  bool ecraser = false;                 // old tour_*.png of the folder removed first
+};
+
+// tolvek --partie LABYRINTHE ROBOTS [...]
+struct demande_partie {
+  std::string fichier_labyrinthe;
+  std::string fichier_robots;
+  std::optional<std::string> trace;
+  t_tab_activation_message messages;  // none unless --messages
+  std::optional<std::int64_t> tours;  // turn limit
+  bool statistiques = false;
+  bool sans_fenetre = false;
+  double duree_tour = 0.0;  // seconds
+  std::int64_t parties = 1;
+  std::int64_t parallele = 1;
+  std::optional<std::string> resultats;  // CSV file
+  std::int64_t premiere_partie = 1;      // number of the first game of this series
+  std::optional<bool> entete;            // header row of the CSV; by default at game 1 only
+};
+
 struct ligne_commande {
-  enum class action { jouer, aide, version, rejouer, erreur };
+  enum class action { jouer, aide, version, rejouer, partie, erreur };
   action quoi = action::jouer;
-  std::string fichier_trace;   // rejouer
-  std::string dossier_images;  // rejouer, with images
-  bool images = false;
-  std::string erreur;  // erreur: the error line, printed before the usage
+  demande_rejeu rejeu;    // rejouer
+  demande_partie partie;  // partie
+  std::string erreur;     // erreur: the error line, printed before the usage
 };
 
 ligne_commande analyse_ligne_commande(int argc, const char* const* argv);

@@ -209,7 +209,11 @@ TEST_F(rejeu, aide_version_et_erreurs_d_usage) {
       {"--images d", 2, "", " Erreur :  L'option --images ne va qu'avec --rejouer FICHIER\n"},
       {"--rejouer a --rejouer b", 2, "", " Erreur :  L'option --rejouer est donnee deux fois\n"},
       {"--jouer", 2, "", " Erreur :  Option inconnue : --jouer\n Usage :  tolvek\n"},
-      {"trace.txt", 2, "", " Erreur :  Option inconnue : trace.txt\n"},
+      {"trace.txt", 2, "",
+       " Erreur :  Argument inattendu : trace.txt (pour rejouer une trace : tolvek --rejouer "
+       "trace.txt)\n"},
+      {"--rejouer --images d", 2, "", " Erreur :  L'option --rejouer attend un nom de fichier\n"},
+      {"--ver", 0, " tolvek 1.0\n", ""},
   };
   for (const cas& c : table) {
     SCOPED_TRACE(c.arguments);
