@@ -127,7 +127,8 @@ TEST(entier_en_cours, des_zeros_en_tete_en_nombre_quelconque) {
   };
   for (const cas& c : table) {
     SCOPED_TRACE(c.texte.substr(0, 1) + "... (" + std::to_string(c.texte.size()) + ")");
-    const resultat_flot r = lit_un_par_un(c.texte + " ", permis, false);
+    const std::string suivi_d_un_blanc = c.texte + " ";
+    const resultat_flot r = lit_un_par_un(suivi_d_un_blanc, permis, false);
     EXPECT_EQ(r.lu.issue, c.issue);
     EXPECT_EQ(r.lu.valeur, c.valeur);
     EXPECT_EQ(r.lu.longueur, c.texte.size());
