@@ -34,7 +34,6 @@ void tache_affichage_graphique::lancer(depart_commun* depart) {
 }
 
 void tache_affichage_graphique::corps() {
-  couleur_equipe_ = construit_couleurs_equipes(jeu_.dims.nombre_equipes());
   est_mort_.assign(static_cast<std::size_t>(jeu_.dims.nombre_robots()), false);
   demarrer_.accepter([](bool) {});
   try {
@@ -61,9 +60,9 @@ void tache_affichage_graphique::dessine() {
       std::min((pixel_xmax_ + 1 - marge_fenetre) / taille_case, jeu_.dims.largeur_labyrinthe());
   nb_cases_max_y_ =
       std::min((pixel_ymax_ + 1 - marge_fenetre) / taille_case, jeu_.dims.hauteur_labyrinthe());
-  couleur_robot_ =
-      construit_couleurs_robots(couleur_equipe_, jeu_.dims.nombre_robots(),
-                                [this](std::int32_t n) { return jeu_.robots.numero_equipe(n); });
+  couleur_robot_ = construit_couleurs_robots(
+      construit_couleurs_equipes(jeu_.dims.nombre_equipes()), jeu_.dims.nombre_robots(),
+      [this](std::int32_t n) { return jeu_.robots.numero_equipe(n); });
   cases_dessinees_ = cases_dessinees(nb_cases_max_x_, nb_cases_max_y_, couleur_robot_);
   affiche_regles(graphique_, nb_cases_max_x_, nb_cases_max_y_);
   affiche_origine(graphique_, x_char_, y_char_);

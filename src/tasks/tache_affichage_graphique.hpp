@@ -67,7 +67,6 @@ class tache_affichage_graphique {
   adagraph::kit graphique_;
 
   // The thread's own state.
-  t_couleurs_equipes couleur_equipe_;
   t_couleurs_robots couleur_robot_;
   t_tableau<t_coordonnees> anciennes_coord_robots_;
   // What each cell shows: a drawing that would change nothing there is left out.
