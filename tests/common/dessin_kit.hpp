@@ -9,14 +9,9 @@
 #include <vector>
 
 #include "adagraph/kit.hpp"
+#include "common/image.hpp"
 
 namespace tolvek::essai {
-
-struct image {
-  int largeur = 0;
-  int hauteur = 0;
-  std::vector<adagraph::rgb> pixels;
-};
 
 inline image dessin_labyrinthe(int colonnes, int lignes) {
   using adagraph::color_type;
