@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "adagraph/color_table.hpp"
 #include "adagraph/kit_error.hpp"
 
 namespace tolvek::adagraph {
@@ -28,39 +29,22 @@ constexpr int palette_level = 8;
 constexpr int rgb_level = 6;
 
 struct indexed {
-  std::vector<png_color> palette;    // in the order the colours first appear
-  std::vector<std::uint8_t> colour;  // each pixel's place in the palette
+  std::vector<png_color> palette;   // in the order the colours first appear
+  std::vector<std::uint8_t> place;  // each pixel's place in the palette
 };
 
 // The palette form of `pixels`, or nothing when they hold more than 256 colours.
-std::optional<indexed> index_colours(const std::vector<rgb>& pixels) {
-  // Open addressing on the colour packed in 24 bits, plus one so that 0 marks a free slot; twice
-  // as many slots as a palette holds keeps the probes short. A pixel like the one before it, the
-  // common case in a drawing, skips the table.
-  constexpr std::size_t slots = 512;
-  std::vector<std::uint32_t> key(slots, 0);
-  std::vector<std::uint8_t> value(slots, 0);
+std::optional<indexed> index_colors(const std::vector<rgb>& pixels) {
+  color_table table;
   indexed out;
-  out.colour.resize(pixels.size());
-  std::uint32_t last_key = 0;
-  std::uint8_t last_value = 0;
+  out.place.resize(pixels.size());
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const rgb p = pixels[i];
-    const std::uint32_t k = ((std::uint32_t{p.r} << 16) | (std::uint32_t{p.g} << 8) | p.b) + 1;
-    if (k != last_key) {
-      std::size_t s = (k * 2654435761u) >> 23;  // the top 9 bits of a multiplicative hash
-      while (key[s] != 0 && key[s] != k) s = (s + 1) % slots;
-      if (key[s] == 0) {
-        if (out.palette.size() == 256) return std::nullopt;
-        key[s] = k;
-        value[s] = static_cast<std::uint8_t>(out.palette.size());
-        out.palette.push_back({p.r, p.g, p.b});
-      }
-      last_key = k;
-      last_value = value[s];
-    }
-    out.colour[i] = last_value;
+    int place = table.find(pixels[i]);
+    if (place < 0) place = table.add(pixels[i]);
+    if (place < 0) return std::nullopt;
+    out.place[i] = static_cast<std::uint8_t>(place);
   }
+  for (const rgb& c : table.colors()) out.palette.push_back({c.r, c.g, c.b});
   return out;
 }
 
@@ -154,12 +138,12 @@ std::vector<std::uint8_t> encode_png(int width, int height, const std::vector<rg
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     throw std::invalid_argument("encode_png : taille d'image incoherente");
 
-  const std::optional<indexed> colours = index_colours(pixels);
+  const std::optional<indexed> colors = index_colors(pixels);
   layout l{width, height, nullptr, 0, reinterpret_cast<const std::uint8_t*>(pixels.data())};
-  if (colours) {
-    l.palette = colours->palette.data();
-    l.palette_size = static_cast<int>(colours->palette.size());
-    l.rows = colours->colour.data();
+  if (colors) {
+    l.palette = colors->palette.data();
+    l.palette_size = static_cast<int>(colors->palette.size());
+    l.rows = colors->place.data();
   }
 
   std::vector<std::uint8_t> out;

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -16,6 +12,7 @@
 #include "adagraph/kit_error.hpp"
 #include "common/dessin_kit.hpp"
 #include "common/dossier_temporaire.hpp"
+#include "common/limite_taille_fichier.hpp"
 #include "common/lit_png.hpp"
 
 namespace tolvek::adagraph {
@@ -124,29 +121,6 @@ TEST(png, a_file_that_cannot_be_opened_raises_the_systems_reason) {
   EXPECT_TRUE(std::filesystem::is_empty(dossier.chemin()));
 }
 
-// Lowers the limit on the size of the files this process writes, and raises it back when it
-// goes; a write past the limit then fails (EFBIG) instead of raising SIGXFSZ.
-class limite_taille_fichier {
- public:
-  explicit limite_taille_fichier(rlim_t octets) {
-    ::getrlimit(RLIMIT_FSIZE, &avant_);
-    signal_avant_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit r = avant_;
-    r.rlim_cur = octets;
-    ::setrlimit(RLIMIT_FSIZE, &r);
-  }
-  ~limite_taille_fichier() {
-    ::setrlimit(RLIMIT_FSIZE, &avant_);
-    std::signal(SIGXFSZ, signal_avant_);
-  }
-  limite_taille_fichier(const limite_taille_fichier&) = delete;
-  limite_taille_fichier& operator=(const limite_taille_fichier&) = delete;
-
- private:
-  rlimit avant_{};
-  void (*signal_avant_)(int) = nullptr;
-};
-
 TEST(png, a_write_cut_short_raises_the_systems_reason_and_leaves_no_partial_file) {
   essai::dossier_temporaire dossier;
   // Noise of many colours: some 30 KB that no compression shrinks below the limit.
@@ -155,7 +129,7 @@ TEST(png, a_write_cut_short_raises_the_systems_reason_and_leaves_no_partial_file
                std::uint8_t(x ^ (y * 13))};
   });
   {
-    const limite_taille_fichier limite(1024);
+    const essai::limite_taille_fichier limite(1024);
     try {
       write_png(dossier.fichier("a.png"), im.largeur, im.hauteur, im.pixels);
       ADD_FAILURE() << "written";
