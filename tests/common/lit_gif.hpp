@@ -75,8 +75,10 @@ inline gif_lu lit_gif(const std::filesystem::path& chemin) {
   for (int n = 0; n < gif->ImageCount; ++n) {
     const SavedImage& s = gif->SavedImages[n];
     if (n == 0) lu.repetitions = repetitions(s.ExtensionBlocks, s.ExtensionBlockCount);
-    GraphicsControlBlock controle{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
-    DGifSavedExtensionToGCB(gif, n, &controle);  // leaves the defaults when there is none
+    // No disposal, no delay, no transparency when the frame has no graphic control.
+    GraphicsControlBlock controle{};
+    controle.TransparentColor = NO_TRANSPARENT_COLOR;
+    DGifSavedExtensionToGCB(gif, n, &controle);
     const GifImageDesc& d = s.ImageDesc;
     if (d.Interlace) throw std::runtime_error("GIF : image entrelacee");
     const ColorMapObject* carte = d.ColorMap != nullptr ? d.ColorMap : gif->SColorMap;
