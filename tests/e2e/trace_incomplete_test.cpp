@@ -2,7 +2,8 @@
 // (RLIMIT_FSIZE, SIGXFSZ ignored, as a full disk behaves), either so that the header fits and a
 // given later block does not, or by filling the file up to the limit from outside at a chosen
 // moment. Each failed write shows as its thread's failure line, the program still ends in order
-// with status 4 and the terminal restored, and the trace holds exactly what was written before.
+// with status 4 and the terminal restored, and the trace holds what was written before, up to the
+// last whole line that fitted.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -180,14 +181,15 @@ TEST_P(trace_incomplete, chaque_echec_est_dit_et_la_partie_finit_en_ordre) {
   EXPECT_EQ(terminal->ecran().find("POUR QUITTER LE JEU"), std::string::npos) << terminal->ecran();
 
   const std::string trace = dossier.lit("trace.txt");
-  EXPECT_EQ(trace.size(), limite);
   if (c.comment == remplissage::limite_exacte) {
-    // Exactly what fitted of the blocks in the order they were written.
+    // What fitted of the blocks in the order they were written, cut at the last whole line.
     const std::string complet =
         entete +
         (c.demarre ? bloc_options(c.statistiques, c.messages) + entete_tour_1 : fin_de_partie);
-    EXPECT_EQ(trace, complet.substr(0, limite));
+    const std::string tient = complet.substr(0, limite);
+    EXPECT_EQ(trace, tient.substr(0, tient.rfind("\r\n") + 2));
   } else {
+    EXPECT_EQ(trace.size(), limite);
     EXPECT_EQ(trace.rfind(entete + bloc_options(c.statistiques, c.messages), 0), 0u) << trace;
     EXPECT_TRUE(trace.ends_with(std::string(64, '\0'))) << "ecrit apres le remplissage";
   }
