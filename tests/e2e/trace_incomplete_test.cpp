@@ -72,6 +72,7 @@ struct cas_trace {
   std::size_t apres_l_entete;  // limite_exacte: the limit is the header plus this
   strings premiers;            // the roles any of which may fail first
   strings echecs;              // every failure line, sorted
+  int tour_coupe = 0;          // limite_exacte: the turn the replay finds the trace cut at
 };
 
 void PrintTo(const cas_trace& c, std::ostream* os) { *os << c.nom; }
@@ -188,6 +189,19 @@ TEST_P(trace_incomplete, chaque_echec_est_dit_et_la_partie_finit_en_ordre) {
         (c.demarre ? bloc_options(c.statistiques, c.messages) + entete_tour_1 : fin_de_partie);
     const std::string tient = complet.substr(0, limite);
     EXPECT_EQ(trace, tient.substr(0, tient.rfind("\r\n") + 2));
+    // Whole lines only: the replay takes it as a game cut short, not as a damaged file.
+    pty rejeu(pty::programme{TOLVEK_BINAIRE,
+                             dossier.chemin(),
+                             {"SDL_VIDEODRIVER=dummy"},
+                             {"--rejouer", "trace.txt", "--images", "images"}});
+    const auto fin_rejeu = rejeu.attendre_fin(20s);
+    ASSERT_TRUE(fin_rejeu) << rejeu.ecran();
+    EXPECT_TRUE(fin_rejeu->sorti() && fin_rejeu->code() == 0) << *fin_rejeu << "\n"
+                                                              << rejeu.ecran();
+    EXPECT_NE(rejeu.ecran().find(" Partie non terminee : la trace s'arrete au tour " +
+                                 std::to_string(c.tour_coupe) + "\r\n"),
+              std::string::npos)
+        << rejeu.ecran();
   } else {
     EXPECT_EQ(trace.size(), limite);
     EXPECT_EQ(trace.rfind(entete + bloc_options(c.statistiques, c.messages), 0), 0u) << trace;
@@ -213,6 +227,7 @@ TEST_F(trace_incomplete, trace_disparue_avant_la_partie) {
 }
 
 const std::size_t options_seules = bloc_options(false, false).size();
+const std::size_t options_et_tour_1 = bloc_options(false, true).size() + entete_tour_1.size();
 
 INSTANTIATE_TEST_SUITE_P(
     partie, trace_incomplete,
@@ -249,6 +264,19 @@ INSTANTIATE_TEST_SUITE_P(
                   options_seules + 2,
                   {"superviseur"},
                   {"statistiques", "superviseur", "utilisateur"}},
+        // The first robot line of the game does not fit: the part of it that got in is cut
+        // off again, so the trace ends with the first turn's header. Both robots fail, then the
+        // next turn header, and the game ends by itself.
+        cas_trace{"robots_au_premier_tour",
+                  false,
+                  false,
+                  true,
+                  true,
+                  remplissage::limite_exacte,
+                  options_et_tour_1 + 10,
+                  {"robot"},
+                  {"robot", "robot", "statistiques", "superviseur", "utilisateur"},
+                  1},
         // A summary written while the game is held: the statistics thread fails first; the
         // game goes on until the user leaves, then the last turn header and the end block fail.
         cas_trace{"statistiques_pendant_la_pause",
