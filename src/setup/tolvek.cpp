@@ -144,10 +144,12 @@ int termine_sur_peripherique(fichiers_du_programme& f) {
 // The end after an error reported on the console, unless the console's output failed meanwhile:
 // then the report never reached anyone, and the device failure is what is told.
 int termine_apres_erreur(fichiers_du_programme& f, int statut) {
-  if (sortie_console::en_echec()) return termine_sur_peripherique(f);
-  ferme_fichiers(f);
-  attend_entree();
-  return sortie_console::en_echec() ? fin_sur_peripherique : statut;
+  if (!sortie_console::en_echec()) {
+    ferme_fichiers(f);
+    attend_entree();
+    if (!sortie_console::en_echec()) return statut;
+  }
+  return termine_sur_peripherique(f);
 }
 
 }  // namespace

@@ -168,6 +168,23 @@ INSTANTIATE_TEST_SUITE_P(sorties, console_en_panne_des_le_depart,
                                          cas_sortie{"tube_sans_lecteur", sortie::tube_ferme}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
+// The reader goes away while the program waits for an answer that turns out wrong: the error
+// message cannot be shown, so the device failure is told in its place.
+TEST_F(console_en_panne, une_erreur_qui_ne_peut_etre_montree_laisse_place_a_la_panne) {
+  tube_lu tube;
+  lance(tube.ecriture());
+  tube.ferme_ecriture();
+  ASSERT_TRUE(tube.attendre(" Entrez le nom du fichier labyrinthe (defaut=lab.txt) :\n > "))
+      << tube.lu();
+  tube.ferme_lecture();
+  terminal->ecrire("absent.txt\n");
+  const auto fin = terminal->attendre_fin(20s);
+  ASSERT_TRUE(fin) << terminal->ecran();
+  EXPECT_TRUE(fin->sorti() && fin->code() == statut_peripherique) << *fin << "\n"
+                                                                  << terminal->ecran();
+  EXPECT_EQ(terminal->ecran(), "absent.txt\r\n" + message_peripherique + "\r\n");
+}
+
 // The pipe's reader goes away while robots play. Each robot that writes next fails, the user
 // interface finds the console gone at its next key poll and ends the game, the rankings are not
 // waited for; the trace holds the whole game with its end block, and replays as one.
