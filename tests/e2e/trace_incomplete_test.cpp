@@ -265,8 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"superviseur"},
                   {"statistiques", "superviseur", "utilisateur"}},
         // The first robot line of the game does not fit: the part of it that got in is cut
-        // off again, so the trace ends with the first turn's header. Both robots fail, then the
-        // next turn header, and the game ends by itself.
+        // off again, so the trace ends with the first turn's header. Both robots fail, and the
+        // next turn header (first only if the robots were slower than the turn), and the game
+        // ends by itself.
         cas_trace{"robots_au_premier_tour",
                   false,
                   false,
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   remplissage::limite_exacte,
                   options_et_tour_1 + 10,
-                  {"robot"},
+                  {"robot", "superviseur"},
                   {"robot", "robot", "statistiques", "superviseur", "utilisateur"},
                   1},
         // A summary written while the game is held: the statistics thread fails first; the
