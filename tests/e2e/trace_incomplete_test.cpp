@@ -72,7 +72,6 @@ struct cas_trace {
   std::size_t apres_l_entete;  // limite_exacte: the limit is the header plus this
   strings premiers;            // the roles any of which may fail first
   strings echecs;              // every failure line, sorted
-  int tour_coupe = 0;          // limite_exacte: the turn the replay finds the trace cut at
 };
 
 void PrintTo(const cas_trace& c, std::ostream* os) { *os << c.nom; }
@@ -189,7 +188,8 @@ TEST_P(trace_incomplete, chaque_echec_est_dit_et_la_partie_finit_en_ordre) {
         (c.demarre ? bloc_options(c.statistiques, c.messages) + entete_tour_1 : fin_de_partie);
     const std::string tient = complet.substr(0, limite);
     EXPECT_EQ(trace, tient.substr(0, tient.rfind("\r\n") + 2));
-    // Whole lines only: the replay takes it as a game cut short, not as a damaged file.
+    // Whole lines only, none of them of a turn: the replay takes it for a game cut short before
+    // its first turn, not for a damaged file.
     pty rejeu(pty::programme{TOLVEK_BINAIRE,
                              dossier.chemin(),
                              {"SDL_VIDEODRIVER=dummy"},
@@ -198,8 +198,7 @@ TEST_P(trace_incomplete, chaque_echec_est_dit_et_la_partie_finit_en_ordre) {
     ASSERT_TRUE(fin_rejeu) << rejeu.ecran();
     EXPECT_TRUE(fin_rejeu->sorti() && fin_rejeu->code() == 0) << *fin_rejeu << "\n"
                                                               << rejeu.ecran();
-    EXPECT_NE(rejeu.ecran().find(" Partie non terminee : la trace s'arrete au tour " +
-                                 std::to_string(c.tour_coupe) + "\r\n"),
+    EXPECT_NE(rejeu.ecran().find(" Partie non terminee : la trace s'arrete au tour 0\r\n"),
               std::string::npos)
         << rejeu.ecran();
   } else {
@@ -227,7 +226,7 @@ TEST_F(trace_incomplete, trace_disparue_avant_la_partie) {
 }
 
 const std::size_t options_seules = bloc_options(false, false).size();
-const std::size_t options_et_tour_1 = bloc_options(false, true).size() + entete_tour_1.size();
+const std::size_t options_avec_messages = bloc_options(false, true).size();
 
 INSTANTIATE_TEST_SUITE_P(
     partie, trace_incomplete,
@@ -264,20 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
                   options_seules + 2,
                   {"superviseur"},
                   {"statistiques", "superviseur", "utilisateur"}},
-        // The first robot line of the game does not fit: the part of it that got in is cut
-        // off again, so the trace ends with the first turn's header. Both robots fail, and the
-        // next turn header (first only if the robots were slower than the turn), and the game
-        // ends by itself.
-        cas_trace{"robots_au_premier_tour",
+        // The first line of the game does not fit: a robot's or the first turn's header,
+        // whichever the threads write first (robots play as soon as they are answered, and the
+        // header follows the answers). What got in of it is cut off again, so the trace ends
+        // with the option block. Both robots, the supervisor and then the rest fail.
+        cas_trace{"premiere_ligne_de_la_partie",
                   false,
                   false,
                   true,
                   true,
                   remplissage::limite_exacte,
-                  options_et_tour_1 + 10,
+                  options_avec_messages + 10,
                   {"robot", "superviseur"},
-                  {"robot", "robot", "statistiques", "superviseur", "utilisateur"},
-                  1},
+                  {"robot", "robot", "statistiques", "superviseur", "utilisateur"}},
         // A summary written while the game is held: the statistics thread fails first; the
         // game goes on until the user leaves, then the last turn header and the end block fail.
         cas_trace{"statistiques_pendant_la_pause",
