@@ -1,6 +1,7 @@
 #include "formats/chargeur_labyrinthe.hpp"
 
 #include <array>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -87,12 +88,15 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
   // Cells go in file order, line after line, which is the maze's own storage order.
   t_case* cellule = labyrinthe->donnees();
   t_case* const derniere = cellule + labyrinthe->nombre_cases();
-  char bloc[1 << 16];
+  // On the heap: the loader runs on the main thread, whose stack may be small.
+  constexpr std::size_t taille_bloc = std::size_t{1} << 16;
+  const auto tampon_bloc = std::make_unique_for_overwrite<char[]>(taille_bloc);
+  char* const bloc = tampon_bloc.get();
   while (cellule != derniere) {
     // Never more bytes than cells still missing, so nothing after the last cell is taken.
     const auto manquantes = static_cast<std::size_t>(derniere - cellule);
     const std::streamsize lus = tampon.sgetn(
-        bloc, static_cast<std::streamsize>(manquantes < sizeof bloc ? manquantes : sizeof bloc));
+        bloc, static_cast<std::streamsize>(manquantes < taille_bloc ? manquantes : taille_bloc));
     if (lus <= 0) erreur_manque(sortie);
     for (std::streamsize i = 0; i < lus; ++i) {
       const unsigned char octet = static_cast<unsigned char>(bloc[i]);

@@ -101,17 +101,18 @@ class tampon_entree {
       octets_.erase(0, pos_);
       pos_ = 0;
     }
-    char bloc[4096];
+    // Read straight into the buffer's free end, not through a block on the caller's stack.
+    constexpr std::size_t taille_bloc = 4096;
     for (;;) {
       pollfd attente{STDIN_FILENO, POLLIN, 0};
       const int pret = ::poll(&attente, 1, bloquant ? -1 : 0);
       if (pret < 0 && errno == EINTR) continue;
       if (pret == 0) return false;
-      const ssize_t n = pret < 0 ? -1 : ::read(STDIN_FILENO, bloc, sizeof bloc);
-      if (n > 0) {
-        octets_.append(bloc, static_cast<std::size_t>(n));
-        return true;
-      }
+      const std::size_t avant = octets_.size();
+      octets_.resize(avant + taille_bloc);
+      const ssize_t n = pret < 0 ? -1 : ::read(STDIN_FILENO, octets_.data() + avant, taille_bloc);
+      octets_.resize(avant + (n > 0 ? static_cast<std::size_t>(n) : 0));
+      if (n > 0) return true;
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         if (!bloquant) return false;
         continue;
