@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 
 namespace tolvek {
@@ -92,6 +93,8 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
   constexpr std::size_t taille_bloc = std::size_t{1} << 16;
   const auto tampon_bloc = std::make_unique_for_overwrite<char[]>(taille_bloc);
   char* const bloc = tampon_bloc.get();
+  // Line-end characters read since the last cell: an endless run of them ends the read.
+  std::size_t fins_de_ligne = 0;
   while (cellule != derniere) {
     // Never more bytes than cells still missing, so nothing after the last cell is taken.
     const auto manquantes = static_cast<std::size_t>(derniere - cellule);
@@ -103,10 +106,14 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
       const std::int8_t genre = genres[octet];
       if (genre >= 0) {
         *cellule++ = cases[static_cast<std::size_t>(genre)];
-      } else if (octet == '\r') {
+        fins_de_ligne = 0;
+        continue;
+      }
+      if (octet == '\r') {
         // Only as the start of a CR LF line end; a CR alone is an unknown character.
         const bool lf_suit = i + 1 < lus ? bloc[i + 1] == '\n' : tampon.sgetc() == '\n';
         if (!lf_suit) erreur_caracteres(sortie);
+        ++fins_de_ligne;
         if (i + 1 < lus)
           ++i;
         else
@@ -114,6 +121,7 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
       } else if (octet != '\n') {
         erreur_caracteres(sortie);
       }
+      if (++fins_de_ligne > lecture_sans_donnee_max) lecture_sans_fin(tampon);
     }
   }
   return labyrinthe;

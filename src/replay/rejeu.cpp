@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -11,6 +10,7 @@
 #include "adagraph/kit_error.hpp"
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "replay/deroulement.hpp"
@@ -36,14 +36,19 @@ void erreur(std::string_view premiere, std::string_view suite = {}) {
   throw abandon{};
 }
 
+[[noreturn]] void erreur(const erreur_fichier_entree& e) {
+  e.affiche(std::cout);
+  std::cout.flush();
+  throw abandon{};
+}
+
 trace_partie lit_fichier_trace(const std::string& nom) {
-  std::error_code code;
-  std::ifstream fichier;
-  if (!fs::is_directory(nom, code)) fichier.open(nom, std::ios::binary);
-  if (!fichier.is_open())
-    erreur("Le fichier de tracage n'existe pas ou le", "disque est corrompu!");
+  fichier_entree fichier;
   try {
+    fichier.ouvre(nom, "de tracage");
     return lit_trace(fichier);
+  } catch (const erreur_fichier_entree& e) {
+    erreur(e);
   } catch (const erreur_trace& e) {
     erreur("Le fichier de tracage est incorrect, ligne " + std::to_string(e.ligne()) + " :",
            e.raison());
@@ -61,11 +66,12 @@ fs::path trouve(const std::string& nom, const std::string& fichier_trace) {
   return chemin;
 }
 
-void ouvre(std::ifstream& fichier, const fs::path& chemin, std::string_view quoi) {
-  std::error_code code;
-  if (!fs::is_directory(chemin, code)) fichier.open(chemin);
-  if (!fichier.is_open())
-    erreur("Le fichier " + std::string(quoi) + " n'existe pas ou le", "disque est corrompu!");
+void ouvre(fichier_entree& fichier, const fs::path& chemin, std::string_view quoi) {
+  try {
+    fichier.ouvre(chemin.string(), quoi);
+  } catch (const erreur_fichier_entree& e) {
+    erreur(e);
+  }
 }
 
 // The maze and the robot table of the game, loaded and checked as the game loads them.
@@ -76,7 +82,7 @@ struct partie_chargee {
 };
 
 partie_chargee charge(const trace_partie& trace, const std::string& fichier_trace) {
-  std::ifstream lab, rob;
+  fichier_entree lab, rob;
   ouvre(lab, trouve(trace.nom_fichier_labyrinthe, fichier_trace), "du labyrinthe");
   ouvre(rob, trouve(trace.nom_fichier_robots, fichier_trace), "des robots");
   partie_chargee p;
@@ -96,6 +102,8 @@ partie_chargee charge(const trace_partie& trace, const std::string& fichier_trac
   } catch (const FIN_PROGRAMME&) {
     std::cout.flush();
     throw abandon{};
+  } catch (const erreur_fichier_entree& e) {
+    erreur(e);
   }
   return p;
 }

@@ -1,13 +1,13 @@
 #include "setup/tolvek.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
 
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "game/jeu.hpp"
@@ -30,8 +30,8 @@ constexpr int fin_trace_incomplete = 4;
 
 // The variables of the main program: the three files and their names.
 struct fichiers_du_programme {
-  std::ifstream fichier_labyrinthe;
-  std::ifstream fichier_robots;
+  fichier_entree fichier_labyrinthe;
+  fichier_entree fichier_robots;
   p_afficher::fichier_texte fichier_tracage;
   t_nom_fichier nom_fichier_labyrinthe;
   t_nom_fichier nom_fichier_robots;
@@ -143,6 +143,12 @@ int programme_principal() {
   try {
     return deroule(f) ? fin_normale : fin_trace_incomplete;
   } catch (const FIN_PROGRAMME&) {
+    ferme_fichiers(f);
+    attend_entree();
+    return fin_sur_erreur;
+  } catch (const erreur_fichier_entree& e) {
+    // An input file that could not be read to its end: reported like its format errors.
+    e.affiche(std::cout);
     ferme_fichiers(f);
     attend_entree();
     return fin_sur_erreur;
