@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "adagraph/kit.hpp"
 #include "adagraph/kit_error.hpp"
@@ -13,6 +14,7 @@
 #include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
+#include "game/manque_de_threads.hpp"
 #include "replay/deroulement.hpp"
 #include "replay/dessin_rejeu.hpp"
 #include "replay/etat_rejeu.hpp"
@@ -172,6 +174,13 @@ int deroule(const options_rejeu& options) {
   return rejeu_termine;
 }
 
+// A device error or a fault of the replay itself: said, and the replay ends all the same.
+int arret_sur(const std::exception& e) {
+  std::cout << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
+            << std::endl;
+  return rejeu_impossible;
+}
+
 }  // namespace
 
 int rejoue(const options_rejeu& options) {
@@ -184,11 +193,15 @@ int rejoue(const options_rejeu& options) {
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
     return rejeu_impossible;
-  } catch (const std::exception& e) {
-    // A device error or a fault of the replay itself: said, and the replay ends all the same.
-    std::cout << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
-              << std::endl;
+  } catch (const std::system_error& e) {
+    if (e.code() != std::errc::resource_unavailable_try_again) return arret_sur(e);
+    // The window's thread could not be created: a lack of memory, as in the game, with the
+    // limit of the system that was reached.
+    std::cout.flush();
+    std::cerr << "Erreur :  Memoire insuffisante!\n" << manque_de_threads().limite() << std::endl;
     return rejeu_impossible;
+  } catch (const std::exception& e) {
+    return arret_sur(e);
   }
 }
 

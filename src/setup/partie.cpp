@@ -10,6 +10,7 @@
 #include "engine/t_tache_robot.hpp"
 #include "game/compteur_tour.hpp"
 #include "game/depart_commun.hpp"
+#include "game/manque_de_threads.hpp"
 #include "sync/entree.hpp"
 #include "tasks/menu_debug_caracteristiques.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
@@ -98,8 +99,10 @@ bool partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robo
     affichage.lancer(&depart);
     for (auto& robot : taches_robots) robot->lancer(&depart);
   } catch (const std::system_error&) {
+    // The limit is read while the threads already created still exist.
+    const manque_de_threads manque;
     depart.abandonner();
-    throw std::bad_alloc();
+    throw manque;
   } catch (const std::bad_alloc&) {
     depart.abandonner();
     throw;

@@ -11,6 +11,7 @@
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "game/jeu.hpp"
+#include "game/manque_de_threads.hpp"
 #include "game/p_afficher.hpp"
 #include "setup/dialogues.hpp"
 #include "setup/options_execution.hpp"
@@ -69,10 +70,13 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
                    .active_statistique = options.active_statistique,
                    .active_debug = options.active_debug,
                    .filtre_messages = options.filtre_messages});
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc& e) {
     // What the console already holds comes first.
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
+    // A thread the system refused: which of its limits was reached.
+    if (const auto* t = dynamic_cast<const manque_de_threads*>(&e); t && !t->limite().empty())
+      std::cerr << t->limite() << std::endl;
     throw FIN_PROGRAMME();
   }
 }
