@@ -104,6 +104,10 @@ class descripteurs_epuises {
 };
 
 TEST(fichier_entree, plus_de_descripteur_n_est_pas_un_fichier_absent) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the undefined-behaviour sanitizer of this build checks a type through a pipe "
+                  "of its own, which it cannot open with no descriptor left";
+#endif
   dossier_temporaire dossier;
   dossier.ecrit("robots.txt", "1\n");
   const std::string chemin = dossier.fichier("robots.txt");
