@@ -72,6 +72,9 @@ TEST_F(suspension, ctrl_z_rend_le_terminal_au_shell_et_fg_remet_le_mode_touche) 
 
   terminal->ecrire("fg\n");
   attend("fg\r\n");
+  // The shell names the job once its line editor has left the terminal: until then the modes
+  // seen are the editor's own, which look like key mode.
+  attend(std::string(TOLVEK_BINAIRE) + "\r\n");
   // The game goes on printing its robots' lines; the terminal is in key mode again by one of
   // them at the latest.
   for (int lignes = 0; !en_mode_touche(terminal->modes()) && lignes < 100; ++lignes)
