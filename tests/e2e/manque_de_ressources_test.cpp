@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -75,11 +74,17 @@ TEST(manque_de_ressources, un_thread_impossible_a_creer_termine_le_programme_en_
   EXPECT_EQ(fin->code(), 1) << p.ecran();
   const std::string ecran = sans_cr(p.ecran());
   // The limit reached is named on the next line, with its value in KiB.
-  const std::regex fin_ecran(" message EST_DETRUIT \\? o\n" + memoire +
-                             "\n           \\(limite atteinte : RLIMIT_AS, [0-9]+ Ko d'espace "
-                             "d'adresses, ulimit -v\\)\n" +
-                             appuyez + "\n\n$");
-  EXPECT_TRUE(std::regex_search(ecran, fin_ecran)) << ecran;
+  const std::string debut =
+      " message EST_DETRUIT ? o\n" + memoire + "\n           (limite atteinte : RLIMIT_AS, ";
+  const std::string fin_ecran = " Ko d'espace d'adresses, ulimit -v)\n" + appuyez + "\n\n";
+  const std::size_t limite = ecran.rfind(debut);
+  ASSERT_NE(limite, std::string::npos) << ecran;
+  const std::string valeur = ecran.substr(limite + debut.size());
+  EXPECT_TRUE(valeur.ends_with(fin_ecran)) << ecran;
+  EXPECT_GT(valeur.size(), fin_ecran.size());
+  EXPECT_EQ(valeur.substr(0, valeur.size() - fin_ecran.size()).find_first_not_of("0123456789"),
+            std::string::npos)
+      << ecran;
   EXPECT_EQ(ecran.find("Exception"), std::string::npos) << ecran;
   EXPECT_EQ(dossier.lit("trace.txt"),
             essai::entete_attendu("trace.txt", "lab.txt", "robots.txt", essai::aujourd_hui()));

@@ -6,9 +6,7 @@
 
 #include <chrono>
 #include <memory>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "common/pty.hpp"
@@ -26,10 +24,15 @@ bool en_mode_touche(const termios& t) { return (t.c_lflag & (ICANON | ECHO)) == 
 // The local modes stty -a lists ("icanon", "-echo"...).
 std::set<std::string> modes_listes(const std::string& sortie) {
   std::set<std::string> modes;
-  const std::regex mot(R"((^|[\s;])(-?(icanon|echo))(?=[\s;]))");
-  for (auto i = std::sregex_iterator(sortie.begin(), sortie.end(), mot);
-       i != std::sregex_iterator(); ++i)
-    modes.insert((*i)[2]);
+  std::string mot;
+  for (const char c : sortie + " ") {
+    if (c != ' ' && c != ';' && c != '\r' && c != '\n') {
+      mot.push_back(c);
+      continue;
+    }
+    if (mot == "icanon" || mot == "-icanon" || mot == "echo" || mot == "-echo") modes.insert(mot);
+    mot.clear();
+  }
   return modes;
 }
 
