@@ -167,7 +167,10 @@ void etat_rejeu::joue(const ligne_jouee& j) {
     const std::string tour = std::to_string(j.tour);
     if (mort && d == 0)
       contredit(n, robot(n) + " est mort au tour " + tour + " mais le classement le dit en vie");
-    else if (mort && (tard < d || tot > d + 1))
+    // The ranking dates a shot by the counter when the shot is processed: a robot still acting
+    // when its turn ends dates it one turn late. The victim's thread says it in the shot's turn
+    // or in the next.
+    else if (mort && (tard + 1 < d || tot > d + 1))
       contredit(n, "le classement dit " + robot(n) + " detruit au tour " + std::to_string(d) +
                        ", il meurt au tour " + tour);
     else if (!mort && d != 0 && tot > d)
@@ -257,7 +260,7 @@ void etat_rejeu::fin_de_tour(bool complet) {
   // The display draws the robots in number order: a robot that took, in this turn, the cell of
   // one that died in it and has a higher number is drawn first, then the wreck over it.
   for (const std::int32_t v : morts_du_tour_) {
-    if (tour_destruction_[v] != 0 && tour_destruction_[v] != tour_) continue;
+    if (tour_destruction_[v] != 0 && tour_destruction_[v] < tour_) continue;
     const t_coordonnees& c = robots_[v].position;
     const std::int32_t w = labyrinthe_[c].no_robot;
     if (w != 0 && w < v) masquees_.push_back(c);

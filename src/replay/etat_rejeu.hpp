@@ -16,7 +16,9 @@
 // prints " est mort", at latest in the next turn. So the turn each robot was destroyed in
 // comes from the final ranking, read before the turns are played; a robot of energy 0 in the
 // robots file is destroyed in the first turn; without a ranking, a robot is destroyed in the
-// turn of its " est mort". A turn that the ranking contradicts is kept as the ranking's error,
+// turn of its " est mort". The ranking dates a shot by the turn counter when the shot was
+// processed, one turn late for a shooter still acting when its turn ended: such a wreck shows
+// one turn late. A turn that the ranking contradicts is kept as the ranking's error,
 // reported at the ranking's line, and the play goes on without that robot's ranking.
 #pragma once
 
