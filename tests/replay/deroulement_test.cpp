@@ -251,6 +251,14 @@ TEST(partie_rejouee, tout_ordre_que_le_jeu_peut_ecrire_se_rejoue) {
                 trace_tour(3) + robot_b(2, 4, " a avance") + classement_a_mort + trace_tour(4) +
                 trace_fin(),
             b_sur_a},
+           // A shooter still acting when its turn ends: the ranking dates the shot by the next
+           // turn, while the victim's thread said it in this one.
+           {"tir_date_du_tour_suivant",
+            face_a_face + robot_b(3, 4, " a tire devant lui") + robot_a(2, 4, " est mort") +
+                trace_tour(3) + robot_b(3, 4, " a tourne a droite") +
+                trace_classement({{2, "B", 2, 1, 0}, {1, "A", 1, 0, 3}}, 2) + trace_tour(4) +
+                trace_fin(),
+            "#######\n#  G  #\n# #   #\n#T2   #\n#######\n"},
            // The turn's lines before its header, after it, or across it.
            {"avant_l_en_tete",
             trace_options() + a_tourne + b_tourne + trace_tour(1) + robot_a(2, 4, " a avance") +
