@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "formats/format_trace.hpp"
+#include "game/analyse_entier.hpp"
 #include "game/jeu.hpp"
 
 namespace tolvek::format_trace::visiteurs {
@@ -70,17 +71,14 @@ class lecture_ligne {
     if (!ok_) return;
     std::size_t blancs = 0;
     while (blancs < reste_.size() && reste_[blancs] == ' ') ++blancs;
-    std::size_t n = 0;
-    std::int64_t v = 0;
-    while (blancs + n < reste_.size() && reste_[blancs + n] >= '0' && reste_[blancs + n] <= '9') {
-      v = v * 10 + (reste_[blancs + n] - '0');
-      if (v > naturel_max) return echoue();
-      ++n;
-    }
+    const entier_analyse<naturel> lu =
+        analyse_entier<naturel>(reste_.substr(blancs), signe_entier::interdit);
+    if (lu.issue != issue_entier::lu) return echoue();
+    const std::size_t n = lu.longueur;
     const std::size_t attendus =
         largeur > static_cast<int>(n) ? static_cast<std::size_t>(largeur) - n : 0;
-    if (n == 0 || (n > 1 && reste_[blancs] == '0') || blancs != attendus) return echoue();
-    valeur = static_cast<naturel>(v);
+    if ((n > 1 && reste_[blancs] == '0') || blancs != attendus) return echoue();
+    valeur = lu.valeur;
     reste_.remove_prefix(blancs + n);
   }
   void nom(t_nom_robot& nom) {
