@@ -18,6 +18,7 @@
 
 #include "adagraph/color_type.hpp"
 #include "adagraph/command.hpp"
+#include "adagraph/key_event.hpp"
 #include "adagraph/window_state.hpp"
 
 namespace tolvek::adagraph {
@@ -58,6 +59,8 @@ class canvas {
   void poll_events();
   // Any thread, while SDL video runs: ends a wait_events.
   static void wake();
+  // The keys pressed in the window since the last call, oldest first.
+  std::vector<key_event> take_keys();
 
   // Repainting: after drawing the window is repainted, at most once per paint_interval.
   void mark_dirty() { dirty_ = true; }
@@ -75,11 +78,14 @@ class canvas {
   void flush_renderer();
   rgb read(int x, int y) const;  // the renderer flushed
   void handle(const SDL_Event& event);
+  void key_down(const SDL_KeyboardEvent& key);
+  void push_key(key_event key);
   void close_window();
   void wait_on_x11_connection();
   int factor_for(int area_width, int area_height) const;
 
   static constexpr std::chrono::milliseconds paint_interval{16};
+  static constexpr std::size_t key_limit = 256;
 
   const int width_;
   const int height_;
@@ -91,6 +97,7 @@ class canvas {
   SDL_Window* window_ = nullptr;         // the window shown, until the window manager closes it
   SDL_Window* closed_window_ = nullptr;  // then kept hidden until the end (close_window)
   std::string title_;
+  std::vector<key_event> keys_;
   bool dirty_ = false;
   bool direct_ = true;
   bool renderer_pending_ = false;

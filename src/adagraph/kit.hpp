@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "adagraph/color_type.hpp"
 #include "adagraph/command.hpp"
+#include "adagraph/key_event.hpp"
 #include "adagraph/kit_error.hpp"
 #include "adagraph/window_state.hpp"
 #include "sync/mutex.hpp"
@@ -112,6 +114,13 @@ class kit {
   // without repainting it: cheap enough to ask at every key poll.
   bool window_shown();
 
+  // The keys pressed in the window since the last call, oldest first (none off-screen). The
+  // kit's thread takes them as it handles the window's events; the last few hundred are kept
+  // for a program that takes none.
+  std::vector<key_event> take_keys() EXCLUDES(m_);
+  // Waits until a key is waiting, at most `limit`; true when one is.
+  bool wait_for_key(std::chrono::milliseconds limit) EXCLUDES(m_);
+
  private:
   struct request {
     std::function<void(canvas&)> work;
@@ -133,6 +142,8 @@ class kit {
   void ask(std::function<void(canvas&)> work) EXCLUDES(m_);
   void run(int x_size, int y_size);
   void serve(canvas& c) EXCLUDES(m_);
+  // The keys the canvas met, handed to take_keys' callers.
+  void collect_keys(canvas& c) REQUIRES(m_);
 
   static constexpr std::size_t queue_limit = 1 << 16;
   // Once woken for a few drawings, the kit's thread waits this long for more, unless this many
@@ -140,12 +151,14 @@ class kit {
   // wake-ups, not one per drawing, and its caller does not hand the lock to it after each one.
   static constexpr std::size_t gather_size = 1024;
   static constexpr std::chrono::microseconds gather_delay{1000};
+  static constexpr std::size_t key_limit = 256;
 
   const mode mode_;
   mutable sync::mutex m_;
   std::condition_variable work_;  // the kit's thread waits here for drawings and requests
   std::condition_variable room_;  // callers wait here for room in the queue
   std::condition_variable done_;  // callers of a request, and of opening, wait here
+  std::condition_variable key_;   // callers of wait_for_key wait here
   // Between the kit's thread and its callers.
   bool open_ GUARDED_BY(m_) = false;
   int x_max_ GUARDED_BY(m_) = 0;
@@ -159,6 +172,7 @@ class kit {
   bool events_wake_ GUARDED_BY(m_) = false;
   bool wake_sent_ GUARDED_BY(m_) = false;
   std::exception_ptr deferred_error_ GUARDED_BY(m_);
+  std::deque<key_event> keys_ GUARDED_BY(m_);
   // Opening: set by the kit's thread once the canvas exists or has failed.
   bool started_ GUARDED_BY(m_) = false;
   std::exception_ptr start_error_ GUARDED_BY(m_);
