@@ -4,7 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -89,6 +91,21 @@ class tampon_entree {
     return static_cast<unsigned char>(octets_[pos_]);
   }
   void avance() REQUIRES(m) { ++pos_; }
+  // True when a byte is waiting or the input has ended, after waiting at most `delai` ms.
+  bool attend(int delai) REQUIRES(m) {
+    if (pos_ < octets_.size() || fini_) return true;
+    const auto echeance = std::chrono::steady_clock::now() + std::chrono::milliseconds(delai);
+    for (;;) {
+      pollfd attente{STDIN_FILENO, POLLIN, 0};
+      const auto reste = std::chrono::ceil<std::chrono::milliseconds>(
+          echeance - std::chrono::steady_clock::now());
+      const int pret = ::poll(&attente, 1, static_cast<int>(std::max<long long>(0, reste.count())));
+      if (pret < 0 && errno == EINTR) continue;
+      if (pret == 0) return false;
+      // Ready, hung up or failed: the read tells which.
+      return remplit(false) || fini_;
+    }
+  }
   bool fini() const REQUIRES(m) { return fini_; }
 
  private:
@@ -232,6 +249,15 @@ bool lit_immediat(char& touche) {
   e.avance();
   touche = static_cast<char>(c);
   return true;
+}
+
+bool attend_touche(std::chrono::milliseconds delai) {
+  installe();
+  std::cout.flush();
+  tampon_entree& e = entree();
+  sync::verrou v(e.m);
+  mode_touche_sans_verrou();
+  return e.attend(static_cast<int>(delai.count()));
 }
 
 void passe_en_mode_touche() {
