@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -97,8 +97,8 @@ class tampon_entree {
     const auto echeance = std::chrono::steady_clock::now() + std::chrono::milliseconds(delai);
     for (;;) {
       pollfd attente{STDIN_FILENO, POLLIN, 0};
-      const auto reste = std::chrono::ceil<std::chrono::milliseconds>(
-          echeance - std::chrono::steady_clock::now());
+      const auto reste =
+          std::chrono::ceil<std::chrono::milliseconds>(echeance - std::chrono::steady_clock::now());
       const int pret = ::poll(&attente, 1, static_cast<int>(std::max<long long>(0, reste.count())));
       if (pret < 0 && errno == EINTR) continue;
       if (pret == 0) return false;

@@ -13,12 +13,16 @@
 #include "formats/chargeur_robots.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
+#include "replay/bilan_rejeu.hpp"
+#include "replay/chaine_images.hpp"
 #include "replay/deroulement.hpp"
 #include "replay/dessin_rejeu.hpp"
 #include "replay/etat_rejeu.hpp"
 #include "replay/images_rejeu.hpp"
 #include "replay/joueur_rejeu.hpp"
 #include "replay/lecteur_trace.hpp"
+#include "replay/tours_en_memoire.hpp"
+#include "tasks/tache_interface_utilisateur.hpp"
 
 namespace tolvek::rejeu {
 
@@ -26,14 +30,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An error already printed: the replay ends with status 1.
-struct abandon {};
+// An error already printed: the replay ends with this status.
+struct abandon {
+  int code = rejeu_impossible;
+};
 
-void erreur(std::string_view premiere, std::string_view suite = {}) {
-  std::cout << " Erreur :  " << premiere << '\n';
-  if (!suite.empty()) std::cout << "           " << suite << '\n';
+[[noreturn]] void erreur(std::string_view premiere, std::string_view suite = {},
+                         int code = rejeu_impossible) {
   std::cout.flush();
-  throw abandon{};
+  std::cerr << " Erreur :  " << premiere << '\n';
+  if (!suite.empty()) std::cerr << "           " << suite << '\n';
+  std::cerr.flush();
+  throw abandon{code};
 }
 
 trace_partie lit_fichier_trace(const std::string& nom) {
@@ -48,17 +56,33 @@ trace_partie lit_fichier_trace(const std::string& nom) {
     erreur("Le fichier de tracage est incorrect, ligne " + std::to_string(e.ligne()) + " :",
            e.raison());
   }
-  throw abandon{};
 }
 
-// A relative name is the trace's neighbour first, then the current folder's file.
+// The base name of a header's name, whichever machine's separators it uses.
+std::string nom_de_base(const std::string& nom) {
+  const std::size_t separateur = nom.find_last_of("/\\");
+  return separateur == std::string::npos ? nom : nom.substr(separateur + 1);
+}
+
+// The file a header names: as named (a relative name beside the trace, then in the current
+// folder), else the file of its base name beside the trace. The first place when none exists,
+// for the message.
 fs::path trouve(const std::string& nom, const std::string& fichier_trace) {
   const fs::path chemin(nom);
-  if (chemin.is_absolute()) return chemin;
+  const fs::path dossier_trace = fs::path(fichier_trace).parent_path();
+  std::vector<fs::path> places;
+  if (chemin.is_absolute()) {
+    places.push_back(chemin);
+  } else {
+    places.push_back(dossier_trace / chemin);
+    places.push_back(chemin);
+  }
+  const std::string base = nom_de_base(nom);
+  if (!base.empty()) places.push_back(dossier_trace / base);
   std::error_code code;
-  const fs::path voisin = fs::path(fichier_trace).parent_path() / chemin;
-  if (fs::is_regular_file(voisin, code)) return voisin;
-  return chemin;
+  for (const fs::path& p : places)
+    if (fs::is_regular_file(p, code)) return p;
+  return places.front();
 }
 
 void ouvre(std::ifstream& fichier, const fs::path& chemin, std::string_view quoi) {
@@ -75,26 +99,32 @@ struct partie_chargee {
   std::unique_ptr<t_tab_donnees_robots> robots;
 };
 
-partie_chargee charge(const trace_partie& trace, const std::string& fichier_trace) {
+partie_chargee charge(const trace_partie& trace, const options_rejeu& options) {
   std::ifstream lab, rob;
-  ouvre(lab, trouve(trace.nom_fichier_labyrinthe, fichier_trace), "du labyrinthe");
-  ouvre(rob, trouve(trace.nom_fichier_robots, fichier_trace), "des robots");
+  ouvre(lab,
+        options.labyrinthe ? fs::path(*options.labyrinthe)
+                           : trouve(trace.nom_fichier_labyrinthe, options.fichier_trace),
+        "du labyrinthe");
+  ouvre(rob,
+        options.robots ? fs::path(*options.robots)
+                       : trouve(trace.nom_fichier_robots, options.fichier_trace),
+        "des robots");
   partie_chargee p;
+  std::ostream& messages = std::cerr;
   try {
-    const taille_labyrinthe taille = lit_taille_labyrinthe(lab, std::cout);
-    const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(rob, std::cout);
+    const taille_labyrinthe taille = lit_taille_labyrinthe(lab, messages);
+    const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(rob, messages);
     p.dims = std::make_unique<dimensions>(taille.hauteur, taille.largeur, nombres.nombre_robots,
                                           nombres.nombre_equipes);
-    p.labyrinthe = cree_lab(lab, *p.dims, std::cout);
+    p.labyrinthe = cree_lab(lab, *p.dims, messages);
     if (!est_entoure_de_mur(*p.labyrinthe))
       erreur("Le fichier du labyrinthe est incorrect.",
              "Le labyrinthe n'est pas ferme (il n'est\n"
              "           pas completement entoure de murs) !");
-    const t_tab_nombre_robots_equipe par_equipe =
-        lit_nb_robots_par_equipes(rob, *p.dims, std::cout);
-    p.robots = cree_tab_donnees_robots(rob, par_equipe, *p.labyrinthe, std::cout);
+    const t_tab_nombre_robots_equipe par_equipe = lit_nb_robots_par_equipes(rob, *p.dims, messages);
+    p.robots = cree_tab_donnees_robots(rob, par_equipe, *p.labyrinthe, messages);
   } catch (const FIN_PROGRAMME&) {
-    std::cout.flush();
+    messages.flush();
     throw abandon{};
   }
   return p;
@@ -122,40 +152,94 @@ void verifie(const trace_partie& trace, partie_chargee& p) {
   }
 }
 
-fs::path prepare_dossier(const std::string& nom) {
+// The turns asked for, checked against the trace's.
+struct bornes {
+  std::int64_t depuis = 0;
+  std::int64_t jusqu_a = 0;
+};
+
+bornes bornes_de(const options_rejeu& options, std::int64_t dernier) {
+  const auto verifie_tour = [&](const char* option, std::int64_t n) {
+    if (n > dernier)
+      erreur("L'option " + std::string(option) + " donne le tour " + std::to_string(n) +
+                 ", la trace s'arrete au tour " + std::to_string(dernier),
+             {}, rejeu_mal_demande);
+  };
+  bornes b{options.depuis.value_or(0), options.jusqu_a.value_or(dernier)};
+  if (options.depuis) verifie_tour("--depuis", b.depuis);
+  if (options.jusqu_a) verifie_tour("--jusqu-a", b.jusqu_a);
+  if (b.depuis > b.jusqu_a)
+    erreur("L'option --depuis donne un tour apres celui de --jusqu-a", {}, rejeu_mal_demande);
+  return b;
+}
+
+// The folder of pictures, made when missing; pictures of an earlier replay are refused, or
+// removed with --ecraser.
+fs::path prepare_dossier(const std::string& nom, bool ecraser) {
   const fs::path dossier(nom);
   std::error_code code;
   if (!fs::is_directory(dossier, code)) {
     fs::create_directory(dossier, code);
     if (code || !fs::is_directory(dossier, code))
       erreur("Impossible de creer le dossier des images :", nom);
+    return dossier;
   }
+  std::vector<fs::path> anciennes;
+  for (fs::directory_iterator i(dossier, code), fin; !code && i != fin; i.increment(code))
+    if (est_nom_image(i->path().filename())) anciennes.push_back(i->path());
+  if (code) erreur("Le dossier des images ne peut pas etre lu :", nom + " : " + code.message());
+  if (anciennes.empty()) return dossier;
+  if (!ecraser)
+    erreur("Le dossier des images contient deja des images tour_*.png :",
+           nom + " (--ecraser les remplace)");
+  for (const fs::path& p : anciennes)
+    if (!fs::remove(p, code) && code)
+      erreur("Les anciennes images ne peuvent pas etre effacees :",
+             p.filename().string() + " : " + code.message());
   return dossier;
+}
+
+void affiche_preambule(const trace_partie& trace) {
+  // The end of a trace cut short is told with the end of the replay.
+  const std::string coupee =
+      ligne_non_terminee(trace.tours.empty() ? 0 : trace.tours.back().numero);
+  for (const std::string& l : lignes_preambule(trace))
+    if (l != coupee) std::cout << l << '\n';
+  std::cout.flush();
 }
 
 int deroule(const options_rejeu& options) {
   const trace_partie trace = lit_fichier_trace(options.fichier_trace);
-  partie_chargee p = charge(trace, options.fichier_trace);
+  const std::int64_t dernier = static_cast<std::int64_t>(trace.tours.size());
+  const bornes b = bornes_de(options, dernier);
+  partie_chargee p = charge(trace, options);
   verifie(trace, p);
-  for (const std::string& l : lignes_preambule(trace)) std::cout << l << '\n';
-  std::cout.flush();
+  affiche_preambule(trace);
+  const bilan_rejeu bilan = bilan_de(trace, b.jusqu_a);
+  tours_en_memoire tours(trace, *p.labyrinthe, *p.robots);
 
-  etat_rejeu etat(*p.labyrinthe, *p.robots);
   if (options.dossier_images) {
-    const fs::path dossier = prepare_dossier(*options.dossier_images);
+    const fs::path dossier = prepare_dossier(*options.dossier_images, options.ecraser);
     adagraph::kit graphique(adagraph::mode::off_screen);
     dessin_rejeu dessin(graphique, *p.dims, *p.robots);
     try {
-      const std::size_t n = ecrit_images(trace, etat, dessin, graphique, dossier);
-      std::cout << ' ' << n << " images ecrites dans " << dossier.string() << std::endl;
+      const std::size_t n = ecrit_images(
+          tours, dessin, graphique, dossier,
+          {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .pas = options.pas}, nombre_cpu());
+      std::cout << bilan.conclusion << '\n'
+                << ' ' << n << " images ecrites dans " << dossier.string() << std::endl;
+    } catch (const erreur_ecriture& e) {
+      erreur("Les images ne peuvent pas etre ecrites :", e.what());
     } catch (const adagraph::kit_error& e) {
       erreur("Les images ne peuvent pas etre ecrites :", e.what());
     }
     return rejeu_termine;
   }
+  if (options.animation) erreur("L'animation n'est pas encore disponible :", *options.animation);
   adagraph::kit graphique(adagraph::mode::window);
   dessin_rejeu dessin(graphique, *p.dims, *p.robots);
-  joueur_rejeu joueur(trace, etat, dessin, graphique, std::cout);
+  joueur_rejeu joueur(tours, bilan, dessin, graphique, *p.dims, std::cout,
+                      {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .vitesse = options.vitesse});
   try {
     joueur.joue();
   } catch (const adagraph::kit_error& e) {
@@ -170,15 +254,16 @@ int rejoue(const options_rejeu& options) {
   console::installe();
   try {
     return deroule(options);
-  } catch (const abandon&) {
-    return rejeu_impossible;
+  } catch (const abandon& a) {
+    return a.code;
   } catch (const std::bad_alloc&) {
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
     return rejeu_impossible;
   } catch (const std::exception& e) {
     // A device error or a fault of the replay itself: said, and the replay ends all the same.
-    std::cout << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
+    std::cout.flush();
+    std::cerr << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
               << std::endl;
     return rejeu_impossible;
   }

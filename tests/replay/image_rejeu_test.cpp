@@ -224,9 +224,10 @@ TEST_P(image_rejeu, la_derniere_image_du_rejeu_est_celle_de_la_partie) {
   for (const std::string& attendu : p.attendus)
     EXPECT_NE(trace.find(attendu), std::string::npos) << attendu << "\n" << trace;
 
-  ASSERT_EQ(rejeu::rejoue({.fichier_trace = dossier.fichier("trace.txt"),
-                           .dossier_images = dossier.fichier("images")}),
-            rejeu::rejeu_termine);
+  rejeu::options_rejeu options;
+  options.fichier_trace = dossier.fichier("trace.txt");
+  options.dossier_images = dossier.fichier("images");
+  ASSERT_EQ(rejeu::rejoue(options), rejeu::rejeu_termine);
   std::filesystem::path derniere;
   std::size_t images = 0;
   for (const auto& f : std::filesystem::directory_iterator(dossier.fichier("images"))) {
