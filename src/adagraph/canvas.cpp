@@ -289,12 +289,26 @@ rgb canvas::read(int x, int y) const {
 }
 
 std::vector<rgb> canvas::picture() {
-  check(SDL_RenderFlush(renderer_), "lecture de l'image");
   std::vector<rgb> pixels;
-  pixels.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) pixels.push_back(read(x, y));
+  picture(pixels);
   return pixels;
+}
+
+void canvas::picture(std::vector<rgb>& pixels) {
+  check(SDL_RenderFlush(renderer_), "lecture de l'image");
+  // The surface is ARGB8888 (made so above): its colours are read straight from the bits, which
+  // costs a few instructions a pixel instead of a call.
+  pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  rgb* out = pixels.data();
+  for (int y = 0; y < height_; ++y) {
+    const auto* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                       y * surface_->pitch);
+    for (int x = 0; x < width_; ++x, ++out) {
+      const Uint32 v = line[x];
+      *out = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+              static_cast<std::uint8_t>(v)};
+    }
+  }
 }
 
 void canvas::save_bmp(const std::string& path) {

@@ -45,6 +45,7 @@ class canvas {
   void set_direct(bool direct) { direct_ = direct; }
   rgb pixel(int x, int y);
   std::vector<rgb> picture();  // line after line
+  void picture(std::vector<rgb>& into);
   void save_bmp(const std::string& path);
   const std::string& title() const { return title_; }
   window_state state() const;

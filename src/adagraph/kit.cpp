@@ -252,6 +252,10 @@ rgb kit::pixel(int x, int y) {
   return p;
 }
 
+void kit::picture(std::vector<rgb>& pixels) {
+  ask([&](canvas& c) { c.picture(pixels); });
+}
+
 std::vector<rgb> kit::picture() {
   std::vector<rgb> pixels;
   ask([&](canvas& c) { pixels = c.picture(); });

@@ -102,6 +102,9 @@ class kit {
   bool is_open() const EXCLUDES(m_);
   rgb pixel(int x, int y);
   std::vector<rgb> picture();  // x_size x y_size pixels, line after line
+  // The same into `pixels`, whose memory is used again: a program that reads picture after
+  // picture saves the allocation, and the page faults, of each.
+  void picture(std::vector<rgb>& pixels);
   int width() const EXCLUDES(m_);
   int height() const EXCLUDES(m_);
   std::string window_title();

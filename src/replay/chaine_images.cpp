@@ -18,7 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path temporaire_de(const fs::path& chemin) {
-  return chemin.parent_path() / ("." + chemin.filename().string() + ".partiel");
+  std::string nom = ".";
+  nom += chemin.filename().string();
+  nom += ".partiel";
+  return chemin.parent_path() / nom;
 }
 
 [[noreturn]] void echoue(const fs::path& chemin, int erreur) {
@@ -75,8 +78,16 @@ void ecrit_entier(const fs::path& chemin, const std::vector<std::uint8_t>& octet
 }
 
 chaine_images::chaine_images(unsigned ouvriers, encodeur encode)
-    : encode_(std::move(encode)), capacite_(std::max(1u, ouvriers)) {
-  for (std::size_t i = 0; i < capacite_; ++i) ouvriers_.emplace_back([this] { ouvrier(); });
+    : encode_(std::move(encode)), ouvriers_voulus_(std::max(1u, ouvriers)) {
+  for (std::size_t i = 0; i < ouvriers_voulus_; ++i) ouvriers_.emplace_back([this] { ouvrier(); });
+}
+
+std::vector<adagraph::rgb> chaine_images::tampon() {
+  verrou v(m_);
+  if (tampons_.empty()) return {};
+  std::vector<adagraph::rgb> t = std::move(tampons_.back());
+  tampons_.pop_back();
+  return t;
 }
 
 chaine_images::~chaine_images() {
@@ -146,7 +157,10 @@ void chaine_images::ouvrier() {
     const fs::path temporaire = temporaire_de(t.chemin);
     try {
       const std::vector<std::uint8_t> octets = encode_(t.largeur, t.hauteur, t.pixels);
-      t.pixels = {};
+      {
+        verrou v(m_);
+        if (tampons_.size() < ouvriers_voulus_ + capacite_) tampons_.push_back(std::move(t.pixels));
+      }
       ecrit_temporaire(temporaire, t.chemin, octets);
     } catch (...) {
       verrou v(m_);

@@ -47,8 +47,11 @@ class chaine_images {
   chaine_images(const chaine_images&) = delete;
   chaine_images& operator=(const chaine_images&) = delete;
 
-  // Queues the picture of `chemin`; waits while as many as there are workers are waiting.
-  // Raises the first failure met so far.
+  // A picture's memory that a worker is done with, to fill and queue again; empty when there is
+  // none yet.
+  std::vector<adagraph::rgb> tampon() EXCLUDES(m_);
+  // Queues the picture of `chemin`; waits while a few are waiting already. Raises the first
+  // failure met so far.
   void ajoute(std::filesystem::path chemin, int largeur, int hauteur,
               std::vector<adagraph::rgb> pixels) EXCLUDES(m_);
   // Waits until every queued picture is published; raises the first failure.
@@ -74,14 +77,18 @@ class chaine_images {
   void leve_echec() REQUIRES(m_);
 
   const encodeur encode_;
-  const std::size_t capacite_;
+  const std::size_t ouvriers_voulus_;
+  // Pictures waiting for a worker: enough that none waits for the next, few enough that the
+  // pictures in memory stay about one per worker.
+  static constexpr std::size_t capacite_ = 2;
   sync::mutex m_;
   std::condition_variable travail_;  // workers wait here for pictures
   std::condition_variable place_;    // ajoute and termine wait here
   std::deque<travail> file_ GUARDED_BY(m_);
   std::map<std::uint64_t, fait> faits_ GUARDED_BY(m_);  // written, waiting for their turn
-  std::uint64_t suivant_ GUARDED_BY(m_) = 0;            // the rank of the next picture queued
-  std::uint64_t publie_ GUARDED_BY(m_) = 0;             // pictures published
+  std::vector<std::vector<adagraph::rgb>> tampons_ GUARDED_BY(m_);
+  std::uint64_t suivant_ GUARDED_BY(m_) = 0;  // the rank of the next picture queued
+  std::uint64_t publie_ GUARDED_BY(m_) = 0;   // pictures published
   std::exception_ptr echec_ GUARDED_BY(m_);
   bool arret_ GUARDED_BY(m_) = false;
   std::vector<std::thread> ouvriers_;
