@@ -48,9 +48,10 @@ TEST(chaine_images, publie_dans_l_ordre_ce_qui_finit_dans_le_desordre) {
     chaine_images chaine(nombre, [&](int, int, const std::vector<rgb>& pixels) {
       const int i = pixels.at(0).r;
       std::unique_lock l(m);
-      if (i + 1 < nombre)
+      if (i + 1 < nombre) {
         EXPECT_TRUE(
-            cv.wait_for(l, std::chrono::seconds(30), [&] { return encodees.count(i + 1); }));
+            cv.wait_for(l, std::chrono::seconds(30), [&] { return encodees.count(i + 1) > 0; }));
+      }
       encodees.insert(i);
       cv.notify_all();
       return octets_de(pixels);
