@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
                                     .depuis = r.depuis,
                                     .jusqu_a = r.jusqu_a,
                                     .pas = r.pas,
-                                    .vitesse = r.vitesse.value_or(10),
+                                    .vitesse = r.vitesse.value_or(tolvek::vitesse_defaut),
                                     .ecraser = r.ecraser});
     }
     case ligne_commande::action::partie:

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/console.hpp"
-#include "tasks/tache_interface_utilisateur.hpp"
+#include "game/vitesses.hpp"
 
 namespace tolvek::rejeu {
 
@@ -12,8 +12,6 @@ namespace {
 
 // The game's key poll: the window's keys are looked at least this often.
 constexpr std::chrono::milliseconds periode_touches{100};
-
-std::string niveau(std::int32_t indice) { return std::to_string(indice) + "/20"; }
 
 }  // namespace
 
@@ -103,16 +101,6 @@ std::optional<touche_rejeu> joueur_rejeu::touche_avant(
   }
 }
 
-void joueur_rejeu::change_vitesse(int sens) {
-  const bool possible = sens > 0 ? indice_vitesse_ < vitesse_max : indice_vitesse_ > vitesse_min;
-  if (possible) indice_vitesse_ += sens;
-  const char* texte = sens > 0 ? (possible ? " Augmentation de vitesse :  vitesse "
-                                           : " Deja vitesse maximum :  vitesse ")
-                               : (possible ? " Diminution de vitesse :  vitesse "
-                                           : " Deja vitesse minimum :  vitesse ");
-  affiche(texte + niveau(indice_vitesse_));
-}
-
 void joueur_rejeu::tour_suivant() {
   const pas_rejeu pas = tours_.suivant();
   for (const std::string& l : pas.lignes_console) affiche(l);
@@ -157,10 +145,10 @@ bool joueur_rejeu::obeit(touche_rejeu t) {
       debut_tour_ = std::chrono::steady_clock::now();
       return true;
     case touche_rejeu::plus_vite:
-      change_vitesse(+1);
+      affiche(augmente_vitesse(indice_vitesse_).ligne);
       return true;
     case touche_rejeu::moins_vite:
-      change_vitesse(-1);
+      affiche(diminue_vitesse(indice_vitesse_).ligne);
       return true;
     case touche_rejeu::espace:
     case touche_rejeu::avance:

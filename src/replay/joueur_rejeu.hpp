@@ -65,7 +65,6 @@ class joueur_rejeu {
   void cache_fin();
   void titre();
   void affiche(std::string_view ligne);
-  void change_vitesse(int sens);
   std::string position() const;
 
   tours_rejeu& tours_;

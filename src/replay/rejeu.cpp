@@ -22,7 +22,6 @@
 #include "replay/joueur_rejeu.hpp"
 #include "replay/lecteur_trace.hpp"
 #include "replay/tours_en_memoire.hpp"
-#include "tasks/tache_interface_utilisateur.hpp"
 
 namespace tolvek::rejeu {
 
