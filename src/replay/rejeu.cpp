@@ -13,6 +13,7 @@
 #include "formats/chargeur_robots.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
+#include "replay/animation_rejeu.hpp"
 #include "replay/bilan_rejeu.hpp"
 #include "replay/chaine_images.hpp"
 #include "replay/deroulement.hpp"
@@ -234,7 +235,22 @@ int deroule(const options_rejeu& options) {
     }
     return rejeu_termine;
   }
-  if (options.animation) erreur("L'animation n'est pas encore disponible :", *options.animation);
+  if (options.animation) {
+    adagraph::kit graphique(adagraph::mode::off_screen);
+    dessin_rejeu dessin(graphique, *p.dims, *p.robots);
+    try {
+      const std::size_t n = ecrit_animation(
+          tours, dessin, graphique, *options.animation,
+          {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .pas = options.pas}, options.vitesse);
+      std::cout << bilan.conclusion << '\n'
+                << ' ' << n << " images dans l'animation " << *options.animation << std::endl;
+    } catch (const erreur_ecriture& e) {
+      erreur("L'animation ne peut pas etre ecrite :", e.what());
+    } catch (const adagraph::kit_error& e) {
+      erreur("L'animation ne peut pas etre ecrite :", e.what());
+    }
+    return rejeu_termine;
+  }
   adagraph::kit graphique(adagraph::mode::window);
   dessin_rejeu dessin(graphique, *p.dims, *p.robots);
   joueur_rejeu joueur(tours, bilan, dessin, graphique, *p.dims, std::cout,
