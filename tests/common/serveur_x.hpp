@@ -189,8 +189,11 @@ class client_x {
     unsigned int nombre = 0;
     Window trouvee = 0;
     XQueryTree(d_, DefaultRootWindow(d_), &racine, &parent, &enfants, &nombre);
-    for (unsigned int i = 0; i < nombre && trouvee == 0; ++i)
+    for (unsigned int i = 0; i < nombre && trouvee == 0; ++i) {
+      // Told of its title's changes from here on: the title read next is the one before them.
+      XSelectInput(d_, enfants[i], PropertyChangeMask | StructureNotifyMask);
       if (titre(enfants[i]).starts_with(debut)) trouvee = enfants[i];
+    }
     if (enfants != nullptr) XFree(enfants);
     return trouvee;
   }
