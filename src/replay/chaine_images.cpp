@@ -4,6 +4,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -104,12 +105,14 @@ void chaine_images::leve_echec() {
   if (echec_) std::rethrow_exception(echec_);
 }
 
-void chaine_images::echec(std::exception_ptr e) {
-  if (!echec_) echec_ = e;
-  // Nothing after the failure is published: its pictures go.
-  for (const auto& [rang, f] : faits_) ::unlink(f.temporaire.c_str());
-  faits_.clear();
-  file_.clear();
+void chaine_images::echec(std::uint64_t rang, std::exception_ptr e) {
+  if (rang < rang_echec_) {
+    rang_echec_ = rang;
+    echec_ = e;
+  }
+  for (auto f = faits_.upper_bound(rang_echec_); f != faits_.end(); f = faits_.erase(f))
+    ::unlink(f->second.temporaire.c_str());
+  std::erase_if(file_, [&](const travail& t) { return t.rang > rang_echec_; });
   place_.notify_all();
 }
 
@@ -117,27 +120,33 @@ void chaine_images::ajoute(fs::path chemin, int largeur, int hauteur,
                            std::vector<adagraph::rgb> pixels) {
   verrou v(m_);
   v.attendre_que(place_, [&]() REQUIRES(m_) { return file_.size() < capacite_ || echec_; });
-  leve_echec();
+  if (echec_) {
+    // The pictures before the failure are published first.
+    v.attendre_que(place_,
+                   [&]() REQUIRES(m_) { return publie_ == std::min(suivant_, rang_echec_); });
+    leve_echec();
+  }
   file_.push_back({suivant_++, std::move(chemin), largeur, hauteur, std::move(pixels)});
   travail_.notify_one();
 }
 
 void chaine_images::termine() {
   verrou v(m_);
-  v.attendre_que(place_, [&]() REQUIRES(m_) { return publie_ == suivant_ || echec_; });
+  v.attendre_que(place_, [&]() REQUIRES(m_) { return publie_ == std::min(suivant_, rang_echec_); });
   leve_echec();
 }
 
 void chaine_images::publie() {
-  for (auto f = faits_.find(publie_); f != faits_.end(); f = faits_.find(publie_)) {
+  for (auto f = faits_.find(publie_); f != faits_.end() && publie_ < rang_echec_;
+       f = faits_.find(publie_)) {
+    const fait publiee = f->second;
+    faits_.erase(f);
     try {
-      renomme(f->second.temporaire, f->second.chemin);
+      renomme(publiee.temporaire, publiee.chemin);
     } catch (...) {
-      faits_.erase(f);
-      echec(std::current_exception());
+      echec(publie_, std::current_exception());
       return;
     }
-    faits_.erase(f);
     ++publie_;
   }
   place_.notify_all();
@@ -164,11 +173,11 @@ void chaine_images::ouvrier() {
       ecrit_temporaire(temporaire, t.chemin, octets);
     } catch (...) {
       verrou v(m_);
-      echec(std::current_exception());
+      echec(t.rang, std::current_exception());
       continue;
     }
     verrou v(m_);
-    if (echec_) {
+    if (t.rang > rang_echec_) {
       ::unlink(temporaire.c_str());
       continue;
     }

@@ -3,7 +3,7 @@
 // once every picture queued before it is published, it is renamed to its name. A reader of the
 // folder thus sees the pictures appear in turn order and never sees one half written. The first
 // failure (a full disk, a folder gone) stops the chain: no picture after it is published, and
-// every temporary file is removed.
+// every temporary file is removed; the pictures before it are still published.
 #pragma once
 
 #include <condition_variable>
@@ -51,10 +51,11 @@ class chaine_images {
   // none yet.
   std::vector<adagraph::rgb> tampon() EXCLUDES(m_);
   // Queues the picture of `chemin`; waits while a few are waiting already. Raises the first
-  // failure met so far.
+  // failure met so far, once the pictures before it are published.
   void ajoute(std::filesystem::path chemin, int largeur, int hauteur,
               std::vector<adagraph::rgb> pixels) EXCLUDES(m_);
-  // Waits until every queued picture is published; raises the first failure.
+  // Waits until every queued picture is published; raises the first failure, once the pictures
+  // before it are.
   void termine() EXCLUDES(m_);
 
  private:
@@ -73,7 +74,8 @@ class chaine_images {
   void ouvrier() EXCLUDES(m_);
   // Renames every picture whose turn has come.
   void publie() REQUIRES(m_);
-  void echec(std::exception_ptr e) REQUIRES(m_);
+  // The picture of rank `rang` failed: the pictures after it are dropped.
+  void echec(std::uint64_t rang, std::exception_ptr e) REQUIRES(m_);
   void leve_echec() REQUIRES(m_);
 
   const encodeur encode_;
@@ -90,6 +92,7 @@ class chaine_images {
   std::uint64_t suivant_ GUARDED_BY(m_) = 0;  // the rank of the next picture queued
   std::uint64_t publie_ GUARDED_BY(m_) = 0;   // pictures published
   std::exception_ptr echec_ GUARDED_BY(m_);
+  std::uint64_t rang_echec_ GUARDED_BY(m_) = UINT64_MAX;  // the first picture that failed
   bool arret_ GUARDED_BY(m_) = false;
   std::vector<std::thread> ouvriers_;
 };
