@@ -80,10 +80,12 @@ TEST(console_terminal, une_touche_arrive_sans_entree_et_sans_echo) {
   EXPECT_EQ(occurrences(p.ecran(), "k"), 1u) << p.ecran();
 }
 
-// The wait for a key ends as the key is typed, in key mode, and the key is still there to read.
+// The wait for a key ends as the key is typed, and the key is still there to read.
 TEST(console_terminal, attend_touche_finit_a_la_frappe) {
   pty p([] {
     installe();
+    // In key mode before the parent types, so that the key needs no ENTER.
+    passe_en_mode_touche();
     std::cout << "attente" << std::endl;
     const bool arrivee = attend_touche(std::chrono::seconds(30));
     char c = 0;
