@@ -4,10 +4,8 @@
 // the most a palette holds, and noise of any colour, which is written as RGB under every filter.
 // The counters give the PNG's size against the raw pixels.
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
@@ -16,25 +14,13 @@
 
 #include "adagraph/png.hpp"
 #include "fixtures/dessin_kit.hpp"
+#include "fixtures/lit_png.hpp"
 
 namespace {
 
 using tolvek::adagraph::rgb;
 using tolvek::essai::image;
-
-image lit_png(const std::filesystem::path& chemin) {
-  png_image lecture;
-  std::memset(&lecture, 0, sizeof lecture);
-  lecture.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&lecture, chemin.c_str()))
-    throw std::runtime_error(chemin.string() + " : " + lecture.message);
-  lecture.format = PNG_FORMAT_RGB;
-  image im{static_cast<int>(lecture.width), static_cast<int>(lecture.height), {}};
-  im.pixels.resize(static_cast<std::size_t>(im.largeur) * static_cast<std::size_t>(im.hauteur));
-  if (!png_image_finish_read(&lecture, nullptr, im.pixels.data(), 0, nullptr))
-    throw std::runtime_error(chemin.string() + " : " + lecture.message);
-  return im;
-}
+using tolvek::essai::lit_png;
 
 void encode(benchmark::State& state, const image& im) {
   std::size_t taille = 0;

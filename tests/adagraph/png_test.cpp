@@ -12,7 +12,7 @@
 #include "adagraph/kit_error.hpp"
 #include "common/dossier_temporaire.hpp"
 #include "common/limite_taille_fichier.hpp"
-#include "common/lit_png.hpp"
+#include "fixtures/lit_png.hpp"
 #include "fixtures/dessin_kit.hpp"
 
 namespace tolvek::adagraph {

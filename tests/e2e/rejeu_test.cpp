@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
-#include "common/lit_png.hpp"
+#include "fixtures/lit_png.hpp"
 #include "common/pty.hpp"
 #include "e2e/fichiers_essai.hpp"
 #include "e2e/trace_solo.hpp"

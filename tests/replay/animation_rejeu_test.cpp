@@ -10,7 +10,7 @@
 
 #include "common/dossier_temporaire.hpp"
 #include "common/lit_gif.hpp"
-#include "common/lit_png.hpp"
+#include "fixtures/lit_png.hpp"
 #include "fixtures/trace_synthetique.hpp"
 #include "replay/rejeu.hpp"
 

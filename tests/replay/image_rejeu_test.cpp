@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
-#include "common/lit_png.hpp"
+#include "fixtures/lit_png.hpp"
 #include "engine/moteur.hpp"
 #include "engine/t_tache_robot.hpp"
 #include "formats/chargeur_labyrinthe.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/dossier_temporaire.hpp"
-#include "common/lit_png.hpp"
+#include "fixtures/lit_png.hpp"
 #include "replay/images_rejeu.hpp"
 #include "replay/rejeu.hpp"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "adagraph/png.hpp"
-#include "common/lit_png.hpp"
+#include "fixtures/lit_png.hpp"
 #include "fixtures/fixture_jeu.hpp"
 #include "sync/entree.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
