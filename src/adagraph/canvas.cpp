@@ -295,20 +295,19 @@ std::vector<rgb> canvas::picture() {
 }
 
 void canvas::picture(std::vector<rgb>& pixels) {
+  std::vector<std::uint32_t> words;
+  picture_words(words);
+  to_rgb(words, pixels);
+}
+
+void canvas::picture_words(std::vector<std::uint32_t>& words) {
   check(SDL_RenderFlush(renderer_), "lecture de l'image");
-  // The surface is ARGB8888 (made so above): its colours are read straight from the bits, which
-  // costs a few instructions a pixel instead of a call.
-  pixels.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-  rgb* out = pixels.data();
-  for (int y = 0; y < height_; ++y) {
-    const auto* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
-                                                       y * surface_->pitch);
-    for (int x = 0; x < width_; ++x, ++out) {
-      const Uint32 v = line[x];
-      *out = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
-              static_cast<std::uint8_t>(v)};
-    }
-  }
+  // The surface is ARGB8888 (made so above): its lines are the words asked for.
+  words.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(words.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
+                static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch,
+                static_cast<std::size_t>(width_) * sizeof(std::uint32_t));
 }
 
 void canvas::save_bmp(const std::string& path) {

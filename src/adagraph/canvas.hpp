@@ -46,6 +46,7 @@ class canvas {
   rgb pixel(int x, int y);
   std::vector<rgb> picture();  // line after line
   void picture(std::vector<rgb>& into);
+  void picture_words(std::vector<std::uint32_t>& into);  // 0xAARRGGBB
   void save_bmp(const std::string& path);
   const std::string& title() const { return title_; }
   window_state state() const;

@@ -252,6 +252,10 @@ rgb kit::pixel(int x, int y) {
   return p;
 }
 
+void kit::picture_words(std::vector<std::uint32_t>& words) {
+  ask([&](canvas& c) { c.picture_words(words); });
+}
+
 void kit::picture(std::vector<rgb>& pixels) {
   ask([&](canvas& c) { c.picture(pixels); });
 }

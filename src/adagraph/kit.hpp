@@ -105,6 +105,9 @@ class kit {
   // The same into `pixels`, whose memory is used again: a program that reads picture after
   // picture saves the allocation, and the page faults, of each.
   void picture(std::vector<rgb>& pixels);
+  // The picture as words 0xAARRGGBB, line after line: a plain copy of the kit's surface, the
+  // least the kit's thread can spend on it; to_rgb turns them into pixels on another thread.
+  void picture_words(std::vector<std::uint32_t>& words);
   int width() const EXCLUDES(m_);
   int height() const EXCLUDES(m_);
   std::string window_title();

@@ -37,16 +37,17 @@ class file_trames {
     fil_.join();
   }
 
-  std::vector<adagraph::rgb> tampon() EXCLUDES(m_) {
+  std::vector<std::uint32_t> tampon() EXCLUDES(m_) {
     verrou v(m_);
     if (tampons_.empty()) return {};
-    std::vector<adagraph::rgb> t = std::move(tampons_.back());
+    std::vector<std::uint32_t> t = std::move(tampons_.back());
     tampons_.pop_back();
     return t;
   }
 
   // Waits while two frames are waiting; raises the writer's failure.
-  void ajoute(std::vector<adagraph::rgb> pixels) EXCLUDES(m_) {
+  // The pixels are words 0xAARRGGBB (kit::picture_words).
+  void ajoute(std::vector<std::uint32_t> pixels) EXCLUDES(m_) {
     verrou v(m_);
     v.attendre_que(place_, [&]() REQUIRES(m_) { return file_.size() < 2 || echec_; });
     if (echec_) std::rethrow_exception(echec_);
@@ -63,8 +64,9 @@ class file_trames {
 
  private:
   void ajoute_les_trames() EXCLUDES(m_) {
+    std::vector<adagraph::rgb> couleurs;
     for (;;) {
-      std::vector<adagraph::rgb> pixels;
+      std::vector<std::uint32_t> pixels;
       {
         verrou v(m_);
         v.attendre_que(trame_, [&]() REQUIRES(m_) { return !file_.empty() || fini_; });
@@ -75,7 +77,8 @@ class file_trames {
       }
       std::exception_ptr echec;
       try {
-        gif_.add_frame(pixels, delai_);
+        adagraph::to_rgb(pixels, couleurs);
+        gif_.add_frame(couleurs, delai_);
       } catch (...) {
         echec = std::current_exception();
       }
@@ -93,8 +96,8 @@ class file_trames {
   sync::mutex m_;
   std::condition_variable trame_;  // the GIF's thread waits here
   std::condition_variable place_;  // ajoute and termine wait here
-  std::deque<std::vector<adagraph::rgb>> file_ GUARDED_BY(m_);
-  std::vector<std::vector<adagraph::rgb>> tampons_ GUARDED_BY(m_);
+  std::deque<std::vector<std::uint32_t>> file_ GUARDED_BY(m_);
+  std::vector<std::vector<std::uint32_t>> tampons_ GUARDED_BY(m_);
   bool occupe_ GUARDED_BY(m_) = false;
   bool fini_ GUARDED_BY(m_) = false;
   std::exception_ptr echec_ GUARDED_BY(m_);
@@ -142,8 +145,8 @@ std::size_t ecrit_animation(tours_rejeu& tours, dessin_rejeu& dessin, adagraph::
         changees.clear();
         tours.va_au_tour(n, changees);
         dessin.dessine_cases(tours.etat(), changees);
-        std::vector<adagraph::rgb> pixels = file.tampon();
-        graphique.picture(pixels);
+        std::vector<std::uint32_t> pixels = file.tampon();
+        graphique.picture_words(pixels);
         file.ajoute(std::move(pixels));
       }
       file.termine();

@@ -83,10 +83,10 @@ chaine_images::chaine_images(unsigned ouvriers, encodeur encode)
   for (std::size_t i = 0; i < ouvriers_voulus_; ++i) ouvriers_.emplace_back([this] { ouvrier(); });
 }
 
-std::vector<adagraph::rgb> chaine_images::tampon() {
+std::vector<std::uint32_t> chaine_images::tampon() {
   verrou v(m_);
   if (tampons_.empty()) return {};
-  std::vector<adagraph::rgb> t = std::move(tampons_.back());
+  std::vector<std::uint32_t> t = std::move(tampons_.back());
   tampons_.pop_back();
   return t;
 }
@@ -117,7 +117,7 @@ void chaine_images::echec(std::uint64_t rang, std::exception_ptr e) {
 }
 
 void chaine_images::ajoute(fs::path chemin, int largeur, int hauteur,
-                           std::vector<adagraph::rgb> pixels) {
+                           std::vector<std::uint32_t> pixels) {
   verrou v(m_);
   v.attendre_que(place_, [&]() REQUIRES(m_) { return file_.size() < capacite_ || echec_; });
   if (echec_) {
@@ -153,6 +153,7 @@ void chaine_images::publie() {
 }
 
 void chaine_images::ouvrier() {
+  std::vector<adagraph::rgb> couleurs;
   for (;;) {
     travail t;
     {
@@ -165,11 +166,12 @@ void chaine_images::ouvrier() {
     }
     const fs::path temporaire = temporaire_de(t.chemin);
     try {
-      const std::vector<std::uint8_t> octets = encode_(t.largeur, t.hauteur, t.pixels);
+      adagraph::to_rgb(t.pixels, couleurs);
       {
         verrou v(m_);
         if (tampons_.size() < ouvriers_voulus_ + capacite_) tampons_.push_back(std::move(t.pixels));
       }
+      const std::vector<std::uint8_t> octets = encode_(t.largeur, t.hauteur, couleurs);
       ecrit_temporaire(temporaire, t.chemin, octets);
     } catch (...) {
       verrou v(m_);

@@ -40,7 +40,7 @@ class chaine_images {
   using encodeur = std::function<std::vector<std::uint8_t>(
       int largeur, int hauteur, const std::vector<adagraph::rgb>& pixels)>;
 
-  // `encode` is called on the workers, several at a time.
+  // `encode` is called on the workers, several at a time, with the pixels queued.
   chaine_images(unsigned ouvriers, encodeur encode);
   // Stops the workers; what is not published by then is not, and leaves no file.
   ~chaine_images();
@@ -49,11 +49,12 @@ class chaine_images {
 
   // A picture's memory that a worker is done with, to fill and queue again; empty when there is
   // none yet.
-  std::vector<adagraph::rgb> tampon() EXCLUDES(m_);
+  std::vector<std::uint32_t> tampon() EXCLUDES(m_);
   // Queues the picture of `chemin`; waits while a few are waiting already. Raises the first
   // failure met so far, once the pictures before it are published.
+  // The pixels are words 0xAARRGGBB (kit::picture_words): the workers turn them into rgb.
   void ajoute(std::filesystem::path chemin, int largeur, int hauteur,
-              std::vector<adagraph::rgb> pixels) EXCLUDES(m_);
+              std::vector<std::uint32_t> pixels) EXCLUDES(m_);
   // Waits until every queued picture is published; raises the first failure, once the pictures
   // before it are.
   void termine() EXCLUDES(m_);
@@ -64,7 +65,7 @@ class chaine_images {
     std::filesystem::path chemin;
     int largeur;
     int hauteur;
-    std::vector<adagraph::rgb> pixels;
+    std::vector<std::uint32_t> pixels;
   };
   struct fait {
     std::filesystem::path temporaire;
@@ -88,7 +89,7 @@ class chaine_images {
   std::condition_variable place_;    // ajoute and termine wait here
   std::deque<travail> file_ GUARDED_BY(m_);
   std::map<std::uint64_t, fait> faits_ GUARDED_BY(m_);  // written, waiting for their turn
-  std::vector<std::vector<adagraph::rgb>> tampons_ GUARDED_BY(m_);
+  std::vector<std::vector<std::uint32_t>> tampons_ GUARDED_BY(m_);
   std::uint64_t suivant_ GUARDED_BY(m_) = 0;  // the rank of the next picture queued
   std::uint64_t publie_ GUARDED_BY(m_) = 0;   // pictures published
   std::exception_ptr echec_ GUARDED_BY(m_);

@@ -44,7 +44,9 @@ std::size_t ecrit_images(tours_rejeu& tours, dessin_rejeu& dessin, adagraph::kit
     changees.clear();
     tours.va_au_tour(n, changees);
     dessin.dessine_cases(tours.etat(), changees);
-    chaine.ajoute(dossier / nom_image(n, reglage.jusqu_a), largeur, hauteur, graphique.picture());
+    std::vector<std::uint32_t> pixels = chaine.tampon();
+    graphique.picture_words(pixels);
+    chaine.ajoute(dossier / nom_image(n, reglage.jusqu_a), largeur, hauteur, std::move(pixels));
   }
   chaine.termine();
   return a_ecrire.size();

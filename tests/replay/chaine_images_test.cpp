@@ -58,7 +58,7 @@ TEST(chaine_images, publie_dans_l_ordre_ce_qui_finit_dans_le_desordre) {
     });
     for (int i = 0; i < nombre; ++i)
       chaine.ajoute(dossier.fichier("tour_" + std::to_string(i) + ".png"), 1, 1,
-                    {rgb{static_cast<std::uint8_t>(i), 0, 0}});
+                    {static_cast<std::uint32_t>(i) << 16});
     chaine.termine();
   }
   std::vector<std::string> renommees;
@@ -82,11 +82,11 @@ TEST(chaine_images, un_echec_arrete_la_chaine_sans_rien_laisser) {
   std::string message;
   try {
     chaine_images chaine(3, [](int, int, const std::vector<rgb>& p) { return octets_de(p); });
-    chaine.ajoute(dossier.fichier("a.png"), 1, 1, {rgb{0, 0, 0}});
-    chaine.ajoute(dossier.fichier("b.png"), 1, 1, {rgb{1, 0, 0}});
+    chaine.ajoute(dossier.fichier("a.png"), 1, 1, {0});
+    chaine.ajoute(dossier.fichier("b.png"), 1, 1, {1u << 16});
     // Its folder does not exist.
-    chaine.ajoute(dossier.fichier("absent/c.png"), 1, 1, {rgb{2, 0, 0}});
-    chaine.ajoute(dossier.fichier("d.png"), 1, 1, {rgb{3, 0, 0}});
+    chaine.ajoute(dossier.fichier("absent/c.png"), 1, 1, {2u << 16});
+    chaine.ajoute(dossier.fichier("d.png"), 1, 1, {3u << 16});
     chaine.termine();
   } catch (const erreur_ecriture& e) {
     message = e.what();

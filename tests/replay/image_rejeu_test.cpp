@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
-#include "fixtures/lit_png.hpp"
 #include "engine/moteur.hpp"
 #include "engine/t_tache_robot.hpp"
+#include "fixtures/lit_png.hpp"
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
 #include "game/compteur_tour.hpp"
