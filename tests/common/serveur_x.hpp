@@ -117,8 +117,9 @@ class client_x {
     return t;
   }
 
-  // The first top-level window whose title begins with `debut`, once the server has one; 0 when
-  // none came within the delay. Woken by the server's events (a new window, a new title).
+  // The first top-level window whose title begins with `debut`, once the server shows it (it
+  // can then take the input focus); 0 when none came within the delay. Woken by the server's events
+  // (a new window, a new title).
   Window attendre_fenetre(const std::string& debut, std::chrono::milliseconds delai) {
     XSelectInput(d_, DefaultRootWindow(d_), SubstructureNotifyMask);
     Window trouvee = 0;
@@ -192,7 +193,10 @@ class client_x {
     for (unsigned int i = 0; i < nombre && trouvee == 0; ++i) {
       // Told of its title's changes from here on: the title read next is the one before them.
       XSelectInput(d_, enfants[i], PropertyChangeMask | StructureNotifyMask);
-      if (titre(enfants[i]).starts_with(debut)) trouvee = enfants[i];
+      XWindowAttributes attributs{};
+      if (titre(enfants[i]).starts_with(debut) &&
+          XGetWindowAttributes(d_, enfants[i], &attributs) && attributs.map_state == IsViewable)
+        trouvee = enfants[i];
     }
     if (enfants != nullptr) XFree(enfants);
     return trouvee;

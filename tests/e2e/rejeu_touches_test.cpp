@@ -116,6 +116,14 @@ TEST_F(rejeu_touches, dans_la_fenetre) {
     return client.attendre_titre(
         w, [&](const std::string& t) { return t == attendu; }, std::chrono::seconds(10));
   };
+  // The first keys may come before the window's input context has the focus: a key that only
+  // prints the help is typed until the help comes.
+  bool pret = false;
+  for (int essai = 0; essai < 20 && !pret; ++essai) {
+    client.tape(w, XK_Up);
+    pret = terminal->attendre(" Touches accessibles(rejeu):\r\n", std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(pret) << terminal->ecran();
   struct cas {
     KeySym touche;
     std::string titre;
