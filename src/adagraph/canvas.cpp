@@ -342,6 +342,8 @@ void canvas::wait_events(int timeout_ms) {
     return;
   }
   poll_events();
+  // Keys just met are for the kit's callers now, not after the next event.
+  if (!keys_.empty()) return;
   // Handling may have made Xlib read events off the connection; the pump takes them all (and
   // sends what is buffered), so that the descriptor tells of anything that comes after.
   SDL_PumpEvents();

@@ -56,7 +56,8 @@ class canvas {
   // and a descriptor of the kit's own; Wayland: in SDL's wait); with other drivers (dummy,
   // offscreen) the window's events are only pumped between batches.
   bool events_can_wake() const { return window_ != nullptr && driver_can_wake_; }
-  // Waits at most timeout_ms (-1: no limit) for an event, then handles every pending event.
+  // Waits at most timeout_ms (-1: no limit) for an event, then handles every pending event; does
+  // not wait when the events already pending hold a key.
   void wait_events(int timeout_ms);
   void poll_events();
   // Any thread, while SDL video runs: ends a wait_events.

@@ -153,6 +153,7 @@ TEST(fenetre_x11, gives_the_keys_typed_on_the_window_in_order) {
       {XK_End, {kind::end, 0}},
       {XK_Return, {kind::character, 0}},  // nothing: the marker below tells it
       {XK_q, {kind::character, 'q'}},
+      {XK_z, {kind::character, 'z'}},
   };
   std::vector<key_event> attendus;
   for (const auto& [touche, attendu] : table) {
