@@ -112,7 +112,8 @@ void chaine_images::echec(std::uint64_t rang, std::exception_ptr e) {
   }
   for (auto f = faits_.upper_bound(rang_echec_); f != faits_.end(); f = faits_.erase(f))
     ::unlink(f->second.temporaire.c_str());
-  std::erase_if(file_, [&](const travail& t) { return t.rang > rang_echec_; });
+  const std::uint64_t premier = rang_echec_;
+  std::erase_if(file_, [premier](const travail& t) { return t.rang > premier; });
   place_.notify_all();
 }
 
