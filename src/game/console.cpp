@@ -5,72 +5,24 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <iostream>
-#include <mutex>
+#include <limits>
 
 #include "game/analyse_entier.hpp"
+#include "game/sortie_console.hpp"
+#include "game/terminal.hpp"
 #include "sync/mutex.hpp"
 
 namespace tolvek::console {
 namespace {
 
-// Terminal state. Written once by installe() before any handler can run, then only read, so the
-// signal handler may use it without a lock.
-termios mode_initial;
-std::atomic<bool> mode_initial_sauve{false};
-// True while the terminal is in key mode; cleared by restaure(), which may run in a handler.
-std::atomic<bool> mode_touche{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "used from a signal handler");
-std::once_flag installation;
-
-constexpr int signaux_restaures[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-
-void restaure_a_la_sortie() { restaure(); }
-
-void restaure_sur_signal(int signal) {
-  const int erreur = errno;
-  restaure();
-  // Die of the same signal with its default action, so the parent sees how the program ended.
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-  errno = erreur;
-}
-
-void installe_une_fois() {
-  if (::isatty(STDIN_FILENO) == 0 || ::tcgetattr(STDIN_FILENO, &mode_initial) != 0) return;
-  mode_initial_sauve.store(true);
-  std::atexit(restaure_a_la_sortie);
-  struct sigaction action {};
-  action.sa_handler = restaure_sur_signal;
-  sigemptyset(&action.sa_mask);
-  for (int s : signaux_restaures) {
-    struct sigaction ancienne {};
-    // A signal the caller chose to ignore stays ignored.
-    if (::sigaction(s, nullptr, &ancienne) == 0 && ancienne.sa_handler == SIG_IGN) continue;
-    ::sigaction(s, &action, nullptr);
-  }
-}
-
-// Non-canonical, no echo, reads return at once with what is there. Signals keep working so that
-// ^C still ends the program through the handler.
-void mode_touche_sans_verrou() {
-  if (!mode_initial_sauve.load() || mode_touche.load()) return;
-  termios t = mode_initial;
-  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
-  // TCSANOW keeps the bytes already typed; they are read in the new mode.
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) mode_touche.store(true);
-}
-
-void passe_en_mode_ligne() {
-  if (!mode_touche.load()) return;
-  restaure();
+// What was written goes out before a wait for input, so that a prompt is seen. Once the console's
+// output has failed nobody sees a prompt any more: the read is not made.
+void vide_sortie() {
+  std::cout.flush();
+  sortie_console::verifie();
 }
 
 constexpr int aucun = -1;  // no character: end of input, or nothing waiting yet
@@ -96,10 +48,11 @@ class tampon_entree {
     if (pos_ < octets_.size() || fini_) return true;
     const auto echeance = std::chrono::steady_clock::now() + std::chrono::milliseconds(delai);
     for (;;) {
-      pollfd attente{STDIN_FILENO, POLLIN, 0};
+      // The signal's descriptor too, as remplit waits: its read then ends the input.
+      pollfd attente[] = {{STDIN_FILENO, POLLIN, 0}, {terminal::reveil(), POLLIN, 0}};
       const auto reste =
           std::chrono::ceil<std::chrono::milliseconds>(echeance - std::chrono::steady_clock::now());
-      const int pret = ::poll(&attente, 1, static_cast<int>(std::max<long long>(0, reste.count())));
+      const int pret = ::poll(attente, 2, static_cast<int>(std::max<long long>(0, reste.count())));
       if (pret < 0 && errno == EINTR) continue;
       if (pret == 0) return false;
       // Ready, hung up or failed: the read tells which.
@@ -113,20 +66,29 @@ class tampon_entree {
   // bloquant is false). Waits in poll(), never in a loop of empty reads.
   bool remplit(bool bloquant) REQUIRES(m) {
     if (fini_) return false;
-    std::cout.flush();
+    vide_sortie();
     if (pos_ > 0 && pos_ >= octets_.size() / 2) {
       octets_.erase(0, pos_);
       pos_ = 0;
     }
-    char bloc[4096];
+    // Read straight into the buffer's free end, not through a block on the caller's stack.
+    constexpr std::size_t taille_bloc = 4096;
+    // The second descriptor wakes the wait when a signal asks the program to end in order.
+    pollfd attente[] = {{STDIN_FILENO, POLLIN, 0}, {terminal::reveil(), POLLIN, 0}};
     for (;;) {
-      pollfd attente{STDIN_FILENO, POLLIN, 0};
-      const int pret = ::poll(&attente, 1, bloquant ? -1 : 0);
+      const int pret = ::poll(attente, 2, bloquant ? -1 : 0);
       if (pret < 0 && errno == EINTR) continue;
       if (pret == 0) return false;
-      const ssize_t n = pret < 0 ? -1 : ::read(STDIN_FILENO, bloc, sizeof bloc);
+      if (pret > 0 && (attente[1].revents & POLLIN) != 0) {
+        fini_ = true;
+        return false;
+      }
+      const std::size_t avant = octets_.size();
+      octets_.resize(avant + taille_bloc);
+      const ssize_t n = pret < 0 ? -1 : ::read(STDIN_FILENO, octets_.data() + avant, taille_bloc);
+      octets_.resize(avant + (n > 0 ? static_cast<std::size_t>(n) : 0));
       if (n > 0) {
-        octets_.append(bloc, static_cast<std::size_t>(n));
+        if (bloquant && terminal::echo_en_mode_ligne()) sortie_console::ligne_finie_a_l_ecran();
         return true;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -153,19 +115,17 @@ bool est_blanc(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 
 }  // namespace
 
-void installe() { std::call_once(installation, installe_une_fois); }
+void installe() { terminal::installe(); }
 
-void restaure() {
-  if (!mode_initial_sauve.load()) return;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &mode_initial);
-  mode_touche.store(false);
-}
+void restaure() { terminal::restaure(); }
+
+void termine_en_ordre_sur_signal() { terminal::termine_en_ordre_sur_signal(); }
 
 std::string lit_ligne(std::size_t longueur_max) {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_ligne();
-  std::cout.flush();
+  terminal::passe_en_mode_ligne();
+  vide_sortie();
   int c = e.regarde(true);
   if (c == aucun) throw fin_entree();
   std::string ligne;
@@ -180,8 +140,8 @@ std::string lit_ligne(std::size_t longueur_max) {
 char lit_caractere() {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_ligne();
-  std::cout.flush();
+  terminal::passe_en_mode_ligne();
+  vide_sortie();
   for (;;) {
     const int c = e.regarde(true);
     if (c == aucun) throw fin_entree();
@@ -193,8 +153,8 @@ char lit_caractere() {
 void saute_ligne(int nombre) {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_ligne();
-  std::cout.flush();
+  terminal::passe_en_mode_ligne();
+  vide_sortie();
   for (int i = 0; i < nombre; ++i) {
     int c = e.regarde(true);
     if (c == aucun) throw fin_entree();
@@ -207,8 +167,8 @@ void saute_ligne(int nombre) {
 std::int64_t lit_entier() {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_ligne();
-  std::cout.flush();
+  terminal::passe_en_mode_ligne();
+  vide_sortie();
   int c = e.regarde(true);
   for (; est_blanc(c); c = e.regarde(true)) e.avance();
   if (c == aucun) throw fin_entree();
@@ -222,10 +182,10 @@ std::int64_t lit_entier() {
 
 bool lit_immediat(char& touche) {
   installe();
-  std::cout.flush();
+  vide_sortie();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  mode_touche_sans_verrou();
+  terminal::passe_en_mode_touche();
   const int c = e.regarde(false);
   if (c == aucun) {
     if (e.fini()) throw fin_entree();
@@ -238,10 +198,10 @@ bool lit_immediat(char& touche) {
 
 bool attend_touche(std::chrono::milliseconds delai) {
   installe();
-  std::cout.flush();
+  vide_sortie();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  mode_touche_sans_verrou();
+  terminal::passe_en_mode_touche();
   return e.attend(static_cast<int>(delai.count()));
 }
 
@@ -250,7 +210,7 @@ void passe_en_mode_touche() {
   tampon_entree& e = entree();
   // Under the buffer's lock, so that it never falls inside another thread's line read.
   sync::verrou v(e.m);
-  mode_touche_sans_verrou();
+  terminal::passe_en_mode_touche();
 }
 
 }  // namespace tolvek::console

@@ -2,17 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "adagraph/kit.hpp"
 #include "adagraph/kit_error.hpp"
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
+#include "game/manque_de_threads.hpp"
 #include "replay/animation_rejeu.hpp"
 #include "replay/bilan_rejeu.hpp"
 #include "replay/chaine_images.hpp"
@@ -44,14 +46,20 @@ struct abandon {
   throw abandon{code};
 }
 
+[[noreturn]] void erreur(const erreur_fichier_entree& e) {
+  std::cout.flush();
+  e.affiche(std::cerr);
+  std::cerr.flush();
+  throw abandon{};
+}
+
 trace_partie lit_fichier_trace(const std::string& nom) {
-  std::error_code code;
-  std::ifstream fichier;
-  if (!fs::is_directory(nom, code)) fichier.open(nom, std::ios::binary);
-  if (!fichier.is_open())
-    erreur("Le fichier de tracage n'existe pas ou le", "disque est corrompu!");
+  fichier_entree fichier;
   try {
+    fichier.ouvre(nom, "de tracage");
     return lit_trace(fichier);
+  } catch (const erreur_fichier_entree& e) {
+    erreur(e);
   } catch (const erreur_trace& e) {
     erreur("Le fichier de tracage est incorrect, ligne " + std::to_string(e.ligne()) + " :",
            e.raison());
@@ -85,11 +93,12 @@ fs::path trouve(const std::string& nom, const std::string& fichier_trace) {
   return places.front();
 }
 
-void ouvre(std::ifstream& fichier, const fs::path& chemin, std::string_view quoi) {
-  std::error_code code;
-  if (!fs::is_directory(chemin, code)) fichier.open(chemin);
-  if (!fichier.is_open())
-    erreur("Le fichier " + std::string(quoi) + " n'existe pas ou le", "disque est corrompu!");
+void ouvre(fichier_entree& fichier, const fs::path& chemin, std::string_view quoi) {
+  try {
+    fichier.ouvre(chemin.string(), quoi);
+  } catch (const erreur_fichier_entree& e) {
+    erreur(e);
+  }
 }
 
 // The maze and the robot table of the game, loaded and checked as the game loads them.
@@ -100,7 +109,7 @@ struct partie_chargee {
 };
 
 partie_chargee charge(const trace_partie& trace, const options_rejeu& options) {
-  std::ifstream lab, rob;
+  fichier_entree lab, rob;
   ouvre(lab,
         options.labyrinthe ? fs::path(*options.labyrinthe)
                            : trouve(trace.nom_fichier_labyrinthe, options.fichier_trace),
@@ -126,6 +135,8 @@ partie_chargee charge(const trace_partie& trace, const options_rejeu& options) {
   } catch (const FIN_PROGRAMME&) {
     messages.flush();
     throw abandon{};
+  } catch (const erreur_fichier_entree& e) {
+    erreur(e);
   }
   return p;
 }
@@ -263,6 +274,14 @@ int deroule(const options_rejeu& options) {
   return rejeu_termine;
 }
 
+// A device error or a fault of the replay itself: said, and the replay ends all the same.
+int arret_sur(const std::exception& e) {
+  std::cout.flush();
+  std::cerr << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
+            << std::endl;
+  return rejeu_impossible;
+}
+
 }  // namespace
 
 int rejoue(const options_rejeu& options) {
@@ -275,12 +294,15 @@ int rejoue(const options_rejeu& options) {
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
     return rejeu_impossible;
-  } catch (const std::exception& e) {
-    // A device error or a fault of the replay itself: said, and the replay ends all the same.
+  } catch (const std::system_error& e) {
+    if (e.code() != std::errc::resource_unavailable_try_again) return arret_sur(e);
+    // A thread (the window's, a picture worker) could not be created: a lack of memory, as in
+    // the game, with the limit of the system that was reached.
     std::cout.flush();
-    std::cerr << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
-              << std::endl;
+    std::cerr << "Erreur :  Memoire insuffisante!\n" << manque_de_threads().limite() << std::endl;
     return rejeu_impossible;
+  } catch (const std::exception& e) {
+    return arret_sur(e);
   }
 }
 

@@ -1,7 +1,6 @@
 #include "setup/dialogues.hpp"
 
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
@@ -22,15 +21,6 @@ void saisie_nom_fichier(std::string_view question, t_nom_fichier& nom,
   std::cout << question << "\n > ";
   const std::string ligne = console::lit_ligne(t_nom_fichier::longueur);
   nom.ecrit(ligne.empty() ? nom_par_defaut : ligne);
-}
-
-// A directory opens like a file but cannot be read as one.
-bool ouvre_en_lecture(std::ifstream& fichier, const t_nom_fichier& nom) {
-  const std::string chemin = nom.nom();
-  std::error_code erreur;
-  if (std::filesystem::is_directory(chemin, erreur)) return false;
-  fichier.open(chemin, std::ios::in | std::ios::binary);
-  return fichier.is_open();
 }
 
 }  // namespace
@@ -71,24 +61,26 @@ bool reponse_oui_non(std::string_view question) {
   }
 }
 
-void ouvre_fichier_labyrinthe(std::ifstream& fichier_labyrinthe, t_nom_fichier& nom_fichier_lab) {
+void ouvre_fichier_labyrinthe(fichier_entree& fichier_labyrinthe, t_nom_fichier& nom_fichier_lab) {
   saisie_nom_fichier(" Entrez le nom du fichier labyrinthe (defaut=lab.txt) :", nom_fichier_lab,
                      "lab.txt");
-  if (!ouvre_en_lecture(fichier_labyrinthe, nom_fichier_lab)) {
-    affiche_lignes({" Erreur :  Le fichier du labyrinthe n'existe pas ou le",
-                    "           disque est corrompu!"});
+  try {
+    fichier_labyrinthe.ouvre(nom_fichier_lab.nom(), "du labyrinthe");
+  } catch (const erreur_fichier_entree& e) {
+    e.affiche(std::cout);
     throw FIN_PROGRAMME();
   }
 }
 
-void ouvre_fichier_robots(std::ifstream& fichier_robots, t_nom_fichier& nom_fichier_robots,
-                          std::ifstream& fichier_labyrinthe) {
+void ouvre_fichier_robots(fichier_entree& fichier_robots, t_nom_fichier& nom_fichier_robots,
+                          fichier_entree& fichier_labyrinthe) {
   saisie_nom_fichier(" Entrez le nom du fichier des robots (defaut=robots.txt) :",
                      nom_fichier_robots, "robots.txt");
-  if (!ouvre_en_lecture(fichier_robots, nom_fichier_robots)) {
+  try {
+    fichier_robots.ouvre(nom_fichier_robots.nom(), "des robots");
+  } catch (const erreur_fichier_entree& e) {
     fichier_labyrinthe.close();
-    affiche_lignes(
-        {" Erreur :  Le fichier des robots n'existe pas ou le", "           disque est corrompu!"});
+    e.affiche(std::cout);
     throw FIN_PROGRAMME();
   }
 }
@@ -116,7 +108,6 @@ void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
                         const t_nom_fichier& nom_fichier_labyrinthe,
                         const t_nom_fichier& nom_fichier_robots, const date_calendrier& date) {
   const std::string filet = " " + std::string(79, '=');
-  // The main program runs alone: the file needs no console reservation.
   for (const std::string& ligne : {
            filet,
            " Fichier de tracage : " + nom_fichier_tracage.champ(),
@@ -148,10 +139,14 @@ void cree_fichier_trace(p_afficher::fichier_texte& fichier_tracage,
     if (const auto id = p_afficher::identite(entree->nom())) entrees.push_back(*id);
   try {
     p_afficher::create(fichier_tracage, nom_fichier_tracage.nom(), entrees);
-    ecrit_entete_trace(fichier_tracage, nom_fichier_tracage, nom_fichier_labyrinthe,
-                       nom_fichier_robots, date);
-    // Flushed while still open, so a write failure leaves it open and the header is deleted.
-    p_afficher::flush(fichier_tracage);
+    {
+      // The main program runs alone: the reservation is free, and is what the trace's writes take.
+      p_afficher::zone_reservee zone;
+      ecrit_entete_trace(fichier_tracage, nom_fichier_tracage, nom_fichier_labyrinthe,
+                         nom_fichier_robots, date);
+      // Flushed while still open, so a write failure leaves it open and the header is deleted.
+      p_afficher::flush(fichier_tracage);
+    }
     p_afficher::close(fichier_tracage);
   } catch (const p_afficher::erreur_fichier&) {
     affiche_lignes({" Erreur :  Impossible de creer le fichier de trace"});

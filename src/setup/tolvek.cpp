@@ -1,17 +1,21 @@
 #include "setup/tolvek.hpp"
 
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
 
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "game/jeu.hpp"
+#include "game/manque_de_threads.hpp"
 #include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
 #include "setup/dialogues.hpp"
 #include "setup/options_execution.hpp"
 #include "setup/partie.hpp"
@@ -24,14 +28,15 @@ namespace {
 constexpr int fin_normale = 0;
 constexpr int fin_sur_erreur = 1;
 constexpr int fin_de_l_entree = 2;
+// A file or the console failed during the set-up, or the console's output during the game.
 constexpr int fin_sur_peripherique = 3;
 // The game ended, but its trace is incomplete: a write to it failed during the game.
 constexpr int fin_trace_incomplete = 4;
 
 // The variables of the main program: the three files and their names.
 struct fichiers_du_programme {
-  std::ifstream fichier_labyrinthe;
-  std::ifstream fichier_robots;
+  fichier_entree fichier_labyrinthe;
+  fichier_entree fichier_robots;
   p_afficher::fichier_texte fichier_tracage;
   t_nom_fichier nom_fichier_labyrinthe;
   t_nom_fichier nom_fichier_robots;
@@ -69,10 +74,11 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
                    .active_statistique = options.active_statistique,
                    .active_debug = options.active_debug,
                    .filtre_messages = options.filtre_messages});
-  } catch (const std::bad_alloc&) {
-    // What the console already holds comes first.
-    std::cout.flush();
-    std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
+  } catch (const std::bad_alloc& e) {
+    p_afficher::put_line_erreur_a_part("Erreur :  Memoire insuffisante!");
+    // A thread the system refused: which of its limits was reached.
+    if (const auto* t = dynamic_cast<const manque_de_threads*>(&e); t && !t->limite().empty())
+      std::cerr << t->limite() << std::endl;
     throw FIN_PROGRAMME();
   }
 }
@@ -122,39 +128,62 @@ void attend_entree() {
     console::saute_ligne();
   } catch (const console::fin_entree&) {
     // Nobody left to press ENTER.
+  } catch (const sortie_console::erreur_ecriture&) {
+    // Nobody sees the question.
   }
 }
 
-// A read or write of a file or of the console that failed.
+// A read or write of a file or of the console that failed. Once the console's output is gone the
+// message goes to the error output, where it may still be seen.
 int termine_sur_peripherique(fichiers_du_programme& f) {
-  std::cout << " Erreur :  Le programme ne peut se terminer correctement du a\n"
-               "           des problemes avec votre peripherique de stockage.\n"
-               "\n";
+  (sortie_console::en_echec() ? std::cerr : std::cout)
+      << " Erreur :  Le programme ne peut se terminer correctement du a\n"
+         "           des problemes avec votre peripherique de stockage.\n"
+         "\n";
   ferme_fichiers(f);
   attend_entree();
   return fin_sur_peripherique;
+}
+
+// The end after an error reported on the console, unless the console's output failed meanwhile:
+// then the report never reached anyone, and the device failure is what is told.
+int termine_apres_erreur(fichiers_du_programme& f, int statut) {
+  if (!sortie_console::en_echec()) {
+    ferme_fichiers(f);
+    attend_entree();
+    if (!sortie_console::en_echec()) return statut;
+  }
+  return termine_sur_peripherique(f);
 }
 
 }  // namespace
 
 int programme_principal() {
   console::installe();
+  // Every write to the console goes through it, so a failed one is seen wherever it happens.
+  sortie_console::suivi suivi_console(std::cout, STDOUT_FILENO);
   fichiers_du_programme f;
   try {
-    return deroule(f) ? fin_normale : fin_trace_incomplete;
+    const bool trace_complete = deroule(f);
+    // The console's output failed during the game: each thread that met it has said so, and the
+    // game has ended in order, its trace whole unless a write to it failed too.
+    if (sortie_console::en_echec()) return fin_sur_peripherique;
+    return trace_complete ? fin_normale : fin_trace_incomplete;
   } catch (const FIN_PROGRAMME&) {
-    ferme_fichiers(f);
-    attend_entree();
-    return fin_sur_erreur;
+    return termine_apres_erreur(f, fin_sur_erreur);
+  } catch (const erreur_fichier_entree& e) {
+    // An input file that could not be read to its end: reported like its format errors.
+    e.affiche(std::cout);
+    return termine_apres_erreur(f, fin_sur_erreur);
   } catch (const console::fin_entree&) {
     // The question being asked stays without its answer: end its line first.
     std::cout << '\n';
-    ferme_fichiers(f);
-    attend_entree();
-    return fin_de_l_entree;
+    return termine_apres_erreur(f, fin_de_l_entree);
   } catch (const std::ios_base::failure&) {
     return termine_sur_peripherique(f);
   } catch (const p_afficher::erreur_fichier&) {
+    return termine_sur_peripherique(f);
+  } catch (const sortie_console::erreur_ecriture&) {
     return termine_sur_peripherique(f);
   }
 }

@@ -153,6 +153,9 @@ void tache_interface_utilisateur::moins_vite() {
 
 void tache_interface_utilisateur::sequence_fin() {
   fin_commencee_ = true;
+  // The game is over: a kill from here on still lets the rankings and the end block reach the
+  // trace, and the program dies of it once they are written.
+  console::termine_en_ordre_sur_signal();
   try {
     if (etat_.jeu_demarre) taches_.pause(false);
     taches_.demarrer_arreter(true);
