@@ -117,6 +117,16 @@ class tampon_fichier_entree : public std::streambuf {
     }
   }
 
+  // A reader that goes over a file again (the replay reads its trace more than once) goes back
+  // to a byte of it; a pipe or a device that cannot seek answers with the failed position.
+  pos_type seekpos(pos_type position, std::ios_base::openmode quoi) override {
+    if (fd_ < 0 || (quoi & std::ios_base::in) == 0) return pos_type(off_type(-1));
+    const off_t arrivee = ::lseek(fd_, static_cast<off_t>(off_type(position)), SEEK_SET);
+    if (arrivee < 0) return pos_type(off_type(-1));
+    setg(nullptr, nullptr, nullptr);
+    return pos_type(static_cast<off_type>(arrivee));
+  }
+
  private:
   static constexpr std::size_t retour_max = 4;
   static constexpr std::size_t taille_bloc = std::size_t{1} << 16;

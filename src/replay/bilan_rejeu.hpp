@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "replay/trace_partie.hpp"
+#include "replay/deroulement.hpp"
 
 namespace tolvek::rejeu {
 
@@ -20,8 +20,8 @@ struct bilan_rejeu {
 // The line of a trace that stops before its end block, at turn `dernier`.
 std::string ligne_non_terminee(std::int64_t dernier);
 
-// The end of the replay of `trace` at turn `fin` (its last turn, or an earlier one where the
-// replay was asked to stop).
-bilan_rejeu bilan_de(const trace_partie& trace, std::int64_t fin);
+// The end of the replay of the trace `apercu` tells, finished (its end block read) or not, at
+// turn `fin` (its last turn, or an earlier one where the replay was asked to stop).
+bilan_rejeu bilan_de(const apercu_trace& apercu, bool finie, std::int64_t fin);
 
 }  // namespace tolvek::rejeu

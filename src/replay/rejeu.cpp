@@ -5,6 +5,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
 #include <system_error>
 
 #include "adagraph/kit.hpp"
@@ -23,8 +24,7 @@
 #include "replay/etat_rejeu.hpp"
 #include "replay/images_rejeu.hpp"
 #include "replay/joueur_rejeu.hpp"
-#include "replay/lecteur_trace.hpp"
-#include "replay/tours_en_memoire.hpp"
+#include "replay/tours_partie.hpp"
 
 namespace tolvek::rejeu {
 
@@ -37,33 +37,30 @@ struct abandon {
   int code = rejeu_impossible;
 };
 
-[[noreturn]] void erreur(std::string_view premiere, std::string_view suite = {},
-                         int code = rejeu_impossible) {
+[[noreturn]] void erreur(std::ostream& sortie, std::string_view premiere,
+                         std::string_view suite = {}, int code = rejeu_impossible) {
   std::cout.flush();
-  std::cerr << " Erreur :  " << premiere << '\n';
-  if (!suite.empty()) std::cerr << "           " << suite << '\n';
-  std::cerr.flush();
+  sortie << " Erreur :  " << premiere << '\n';
+  if (!suite.empty()) sortie << "           " << suite << '\n';
+  sortie.flush();
   throw abandon{code};
 }
 
-[[noreturn]] void erreur(const erreur_fichier_entree& e) {
+[[noreturn]] void erreur(std::string_view premiere, std::string_view suite = {},
+                         int code = rejeu_impossible) {
+  erreur(std::cerr, premiere, suite, code);
+}
+
+[[noreturn]] void erreur(const erreur_fichier_entree& e, std::ostream& sortie = std::cerr) {
   std::cout.flush();
-  e.affiche(std::cerr);
-  std::cerr.flush();
+  e.affiche(sortie);
+  sortie.flush();
   throw abandon{};
 }
 
-trace_partie lit_fichier_trace(const std::string& nom) {
-  fichier_entree fichier;
-  try {
-    fichier.ouvre(nom, "de tracage");
-    return lit_trace(fichier);
-  } catch (const erreur_fichier_entree& e) {
-    erreur(e);
-  } catch (const erreur_trace& e) {
-    erreur("Le fichier de tracage est incorrect, ligne " + std::to_string(e.ligne()) + " :",
-           e.raison());
-  }
+[[noreturn]] void trace_incorrecte(const erreur_trace& e) {
+  erreur("Le fichier de tracage est incorrect, ligne " + std::to_string(e.ligne()) + " :",
+         e.raison());
 }
 
 // The base name of a header's name, whichever machine's separators it uses.
@@ -93,11 +90,12 @@ fs::path trouve(const std::string& nom, const std::string& fichier_trace) {
   return places.front();
 }
 
-void ouvre(fichier_entree& fichier, const fs::path& chemin, std::string_view quoi) {
+void ouvre(fichier_entree& fichier, const fs::path& chemin, std::string_view quoi,
+           std::ostream& sortie = std::cerr) {
   try {
     fichier.ouvre(chemin.string(), quoi);
   } catch (const erreur_fichier_entree& e) {
-    erreur(e);
+    erreur(e, sortie);
   }
 }
 
@@ -108,58 +106,62 @@ struct partie_chargee {
   std::unique_ptr<t_tab_donnees_robots> robots;
 };
 
-partie_chargee charge(const trace_partie& trace, const options_rejeu& options) {
+partie_chargee charge(const apercu_trace& apercu, const options_rejeu& options,
+                      std::ostream& sortie) {
   fichier_entree lab, rob;
   ouvre(lab,
         options.labyrinthe ? fs::path(*options.labyrinthe)
-                           : trouve(trace.nom_fichier_labyrinthe, options.fichier_trace),
-        "du labyrinthe");
+                           : trouve(apercu.nom_fichier_labyrinthe, options.fichier_trace),
+        "du labyrinthe", sortie);
   ouvre(rob,
         options.robots ? fs::path(*options.robots)
-                       : trouve(trace.nom_fichier_robots, options.fichier_trace),
-        "des robots");
+                       : trouve(apercu.nom_fichier_robots, options.fichier_trace),
+        "des robots", sortie);
   partie_chargee p;
-  std::ostream& messages = std::cerr;
   try {
-    const taille_labyrinthe taille = lit_taille_labyrinthe(lab, messages);
-    const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(rob, messages);
+    const taille_labyrinthe taille = lit_taille_labyrinthe(lab, sortie);
+    const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(rob, sortie);
     p.dims = std::make_unique<dimensions>(taille.hauteur, taille.largeur, nombres.nombre_robots,
                                           nombres.nombre_equipes);
-    p.labyrinthe = cree_lab(lab, *p.dims, messages);
+    p.labyrinthe = cree_lab(lab, *p.dims, sortie);
     if (!est_entoure_de_mur(*p.labyrinthe))
-      erreur("Le fichier du labyrinthe est incorrect.",
+      erreur(sortie, "Le fichier du labyrinthe est incorrect.",
              "Le labyrinthe n'est pas ferme (il n'est\n"
              "           pas completement entoure de murs) !");
-    const t_tab_nombre_robots_equipe par_equipe = lit_nb_robots_par_equipes(rob, *p.dims, messages);
-    p.robots = cree_tab_donnees_robots(rob, par_equipe, *p.labyrinthe, messages);
+    const t_tab_nombre_robots_equipe par_equipe = lit_nb_robots_par_equipes(rob, *p.dims, sortie);
+    p.robots = cree_tab_donnees_robots(rob, par_equipe, *p.labyrinthe, sortie);
   } catch (const FIN_PROGRAMME&) {
-    messages.flush();
+    sortie.flush();
     throw abandon{};
   } catch (const erreur_fichier_entree& e) {
-    erreur(e);
+    erreur(e, sortie);
   }
   return p;
 }
 
-// A maze of its own for the check, the same cells.
-std::unique_ptr<t_labyrinthe> copie(t_labyrinthe& original) {
-  auto c = std::make_unique<t_labyrinthe>(original.dims(), t_labyrinthe::a_remplir);
-  std::copy_n(original.donnees(), original.nombre_cases(), c->donnees());
-  return c;
+// The files of the game. When the trace is not in the format all the way, its error is what is
+// said if they cannot be loaded: a line the files contradict before it would be said first.
+partie_chargee charge(const apercu_trace& apercu, const options_rejeu& options) {
+  if (!apercu.erreur_format) return charge(apercu, options, std::cerr);
+  std::ostringstream tue;
+  try {
+    return charge(apercu, options, tue);
+  } catch (const abandon&) {
+    trace_incorrecte(*apercu.erreur_format);
+  }
 }
 
-// Plays every turn on a copy, so that a line the files contradict is reported before anything is
-// shown or written.
-void verifie(const trace_partie& trace, partie_chargee& p) {
-  const std::unique_ptr<t_labyrinthe> labyrinthe = copie(*p.labyrinthe);
-  etat_rejeu etat(*labyrinthe, *p.robots);
+// Every turn played and checked before anything is shown or written.
+std::unique_ptr<partie_rejouee> verifie(fichier_entree& fichier, const apercu_trace& apercu,
+                                        partie_chargee& p) {
   try {
-    const std::size_t nombre_pas = std::max<std::size_t>(1, trace.tours.size());
-    for (std::size_t i = 0; i < nombre_pas; ++i) joue_tour(trace, i, etat);
-  } catch (const erreur_trace& e) {
+    return std::make_unique<partie_rejouee>(fichier, apercu, *p.labyrinthe, *p.robots);
+  } catch (const contradiction_trace& e) {
     erreur("La trace ne correspond pas aux fichiers de la partie, ligne " +
                std::to_string(e.ligne()) + " :",
            e.raison());
+  } catch (const erreur_trace& e) {
+    trace_incorrecte(e);
   }
 }
 
@@ -210,24 +212,36 @@ fs::path prepare_dossier(const std::string& nom, bool ecraser) {
   return dossier;
 }
 
-void affiche_preambule(const trace_partie& trace) {
-  // The end of a trace cut short is told with the end of the replay.
-  const std::string coupee =
-      ligne_non_terminee(trace.tours.empty() ? 0 : trace.tours.back().numero);
-  for (const std::string& l : lignes_preambule(trace))
-    if (l != coupee) std::cout << l << '\n';
+// The preamble but the end of a trace cut short, which is told with the end of the replay;
+// whether it was there.
+bool affiche_preambule(const partie_rejouee& partie) {
+  const std::string coupee = ligne_non_terminee(partie.nombre_tours());
+  bool finie = true;
+  for (const std::string& l : partie.lignes_preambule()) {
+    if (l == coupee)
+      finie = false;
+    else
+      std::cout << l << '\n';
+  }
   std::cout.flush();
+  return finie;
 }
 
 int deroule(const options_rejeu& options) {
-  const trace_partie trace = lit_fichier_trace(options.fichier_trace);
-  const std::int64_t dernier = static_cast<std::int64_t>(trace.tours.size());
-  const bornes b = bornes_de(options, dernier);
-  partie_chargee p = charge(trace, options);
-  verifie(trace, p);
-  affiche_preambule(trace);
-  const bilan_rejeu bilan = bilan_de(trace, b.jusqu_a);
-  tours_en_memoire tours(trace, *p.labyrinthe, *p.robots);
+  fichier_entree fichier;
+  ouvre(fichier, options.fichier_trace, "de tracage");
+  apercu_trace apercu;
+  try {
+    apercu = lit_apercu(fichier);
+  } catch (const erreur_trace& e) {
+    trace_incorrecte(e);
+  }
+  const bornes b = bornes_de(options, apercu.nombre_tours);
+  partie_chargee p = charge(apercu, options);
+  const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
+  const bool finie = affiche_preambule(*partie);
+  const bilan_rejeu bilan = bilan_de(apercu, finie, b.jusqu_a);
+  tours_partie tours(*partie, bilan.classement.size());
 
   if (options.dossier_images) {
     const fs::path dossier = prepare_dossier(*options.dossier_images, options.ecraser);

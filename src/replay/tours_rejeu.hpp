@@ -6,12 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "replay/deroulement.hpp"
 #include "replay/etat_rejeu.hpp"
 
 namespace tolvek::rejeu {
+
+// One turn played: the console lines it shows, and the cells whose drawing it may have changed.
+struct pas_rejeu {
+  std::vector<std::string> lignes_console;
+  std::vector<t_coordonnees> cases_changees;
+};
 
 class tours_rejeu {
  public:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/fin_programme.hpp"
+#include "formats/format_trace.hpp"
 #include "game/console.hpp"
 
 namespace tolvek {
@@ -99,30 +100,19 @@ date_calendrier date_du_jour() {
 }
 
 std::string image_date(const date_calendrier& date) {
-  return std::to_string(date.jour) + "." + std::to_string(date.mois) + "." +
-         std::to_string(date.annee);
+  return format_trace::image_date({.jour = date.jour, .mois = date.mois, .annee = date.annee});
 }
 
 void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
                         const t_nom_fichier& nom_fichier_tracage,
                         const t_nom_fichier& nom_fichier_labyrinthe,
                         const t_nom_fichier& nom_fichier_robots, const date_calendrier& date) {
-  const std::string filet = " " + std::string(79, '=');
-  for (const std::string& ligne : {
-           filet,
-           " Fichier de tracage : " + nom_fichier_tracage.champ(),
-           " Date               : " + image_date(date),
-           std::string(),
-           " Fichier labyrinthe de la partie : " + nom_fichier_labyrinthe.champ(),
-           " Fichier des robots de la partie : " + nom_fichier_robots.champ(),
-           std::string(),
-           std::string(" Ce fichier de tracage contient les messages des robots ainsi que les "
-                       "statist-"),
-           std::string(" iques selon vos choix durant la partie. Ces choix seront notes dans le "
-                       "fichier."),
-           filet,
-           std::string(),
-       })
+  const format_trace::entete entete{
+      .champ_tracage = nom_fichier_tracage.champ(),
+      .champ_labyrinthe = nom_fichier_labyrinthe.champ(),
+      .champ_robots = nom_fichier_robots.champ(),
+      .date = {.jour = date.jour, .mois = date.mois, .annee = date.annee}};
+  for (const std::string& ligne : format_trace::lignes_entete(entete))
     p_afficher::put_line_dans_zone_reserv(fichier, ligne);
 }
 

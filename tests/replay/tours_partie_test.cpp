@@ -1,6 +1,7 @@
 // Reaching a turn from anywhere gives the game as playing up to it from the start does, and
-// names every cell whose drawing changed on the way.
-#include "replay/tours_en_memoire.hpp"
+// names every cell whose drawing changed on the way; the last turn leaves the ranking's lines to
+// the end's summary.
+#include "replay/tours_partie.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,48 +10,52 @@
 
 #include "fixtures/trace_synthetique.hpp"
 #include "formats/chargement.hpp"
-#include "replay/lecteur_trace.hpp"
+#include "replay/bilan_rejeu.hpp"
 
 namespace tolvek::rejeu {
 namespace {
 
-class tours_en_memoire_test : public testing::Test {
- protected:
-  tours_en_memoire_test()
-      : partie_(essai::partie_synthetique_de(12, 3, 20)),
-        chargement_(essai::charge(partie_.labyrinthe, partie_.robots)) {
-    std::istringstream flot(partie_.trace);
-    trace_ = lit_trace(flot);
+// One checked replay of the generated game, on files of its own.
+struct rejeu_synthetique {
+  explicit rejeu_synthetique(const essai::partie_synthetique& p)
+      : fichiers(essai::charge(p.labyrinthe, p.robots)), flot(p.trace) {
+    apercu = lit_apercu(flot);
+    partie = std::make_unique<partie_rejouee>(flot, apercu, *fichiers.labyrinthe, *fichiers.robots);
+    tours = std::make_unique<tours_partie>(*partie, bilan_de(apercu, true, 20).classement.size());
   }
 
-  // The cells after playing turns 1 .. n from the start.
-  std::vector<t_case> cases_au_tour(std::int64_t n) {
-    tours_en_memoire tours(trace_, *chargement_.labyrinthe, *chargement_.robots);
-    while (tours.tour_courant() < n) tours.suivant();
-    return cases(tours);
-  }
-
-  std::vector<t_case> cases(const tours_rejeu& tours) const {
+  std::vector<t_case> cases() const {
     std::vector<t_case> c;
-    const dimensions& d = *chargement_.dims;
+    const dimensions& d = *fichiers.dims;
     for (std::int32_t y = 1; y <= d.hauteur_labyrinthe(); ++y)
       for (std::int32_t x = 1; x <= d.largeur_labyrinthe(); ++x)
-        c.push_back(tours.etat().case_en({x, y}));
+        c.push_back(tours->etat().case_en({x, y}));
     return c;
   }
 
-  essai::partie_synthetique partie_;
-  essai::chargement chargement_;
-  trace_partie trace_;
+  essai::chargement fichiers;
+  std::istringstream flot;
+  apercu_trace apercu;
+  std::unique_ptr<partie_rejouee> partie;
+  std::unique_ptr<tours_partie> tours;
 };
 
-TEST_F(tours_en_memoire_test, chaque_tour_depuis_n_importe_quel_tour) {
-  ASSERT_FALSE(chargement_.fin_programme) << chargement_.sortie;
-  tours_en_memoire tours(trace_, *chargement_.labyrinthe, *chargement_.robots);
-  ASSERT_EQ(tours.dernier_tour(), 20);
+TEST(tours_partie, chaque_tour_depuis_n_importe_quel_tour) {
+  const essai::partie_synthetique jeu = essai::partie_synthetique_de(12, 3, 20);
+  // The cells of every turn, played one after another from the start.
   std::vector<std::vector<t_case>> attendues;
-  for (std::int64_t n = 0; n <= 20; ++n) attendues.push_back(cases_au_tour(n));
-  const std::int32_t largeur = chargement_.dims->largeur_labyrinthe();
+  {
+    rejeu_synthetique pas_a_pas(jeu);
+    attendues.push_back(pas_a_pas.cases());
+    while (pas_a_pas.tours->tour_courant() < 20) {
+      pas_a_pas.tours->suivant();
+      attendues.push_back(pas_a_pas.cases());
+    }
+  }
+  rejeu_synthetique r(jeu);
+  tours_rejeu& tours = *r.tours;
+  ASSERT_EQ(tours.dernier_tour(), 20);
+  const std::int32_t largeur = r.fichiers.dims->largeur_labyrinthe();
   for (const auto& [de, vers] : std::vector<std::pair<std::int64_t, std::int64_t>>{
            {0, 20}, {20, 0}, {20, 19}, {7, 3}, {3, 7}, {12, 12}, {19, 20}, {0, 1}, {5, 0}}) {
     SCOPED_TRACE(std::to_string(de) + " -> " + std::to_string(vers));
@@ -59,7 +64,7 @@ TEST_F(tours_en_memoire_test, chaque_tour_depuis_n_importe_quel_tour) {
     std::vector<t_coordonnees> changees;
     tours.va_au_tour(vers, changees);
     EXPECT_EQ(tours.tour_courant(), vers);
-    const std::vector<t_case> apres = cases(tours);
+    const std::vector<t_case> apres = r.cases();
     EXPECT_EQ(apres, attendues[static_cast<std::size_t>(vers)]);
     std::set<std::pair<std::int32_t, std::int32_t>> nommees;
     for (const t_coordonnees& c : changees) nommees.insert({c.x, c.y});
@@ -71,12 +76,13 @@ TEST_F(tours_en_memoire_test, chaque_tour_depuis_n_importe_quel_tour) {
         EXPECT_TRUE(nommees.count({x, y})) << "(" << x << "," << y << ") changee, non nommee";
       }
   }
-  // The trace's ranking kills nobody here: the lines of the last turn are its robots' only.
   std::vector<t_coordonnees> ignorees;
   tours.va_au_tour(19, ignorees);
   const pas_rejeu dernier = tours.suivant();
+  ASSERT_FALSE(dernier.lignes_console.empty());
   for (const std::string& l : dernier.lignes_console)
     EXPECT_EQ(l.find("place"), std::string::npos) << l;
+  EXPECT_NE(dernier.lignes_console.back().find(" R"), std::string::npos);
   EXPECT_THROW(tours.suivant(), std::out_of_range);
   EXPECT_THROW(tours.va_au_tour(21, ignorees), std::out_of_range);
 }
