@@ -170,7 +170,7 @@ void chaine_images::ouvrier() {
       adagraph::to_rgb(t.pixels, couleurs);
       {
         verrou v(m_);
-        if (tampons_.size() < ouvriers_voulus_ + capacite_) tampons_.push_back(std::move(t.pixels));
+        if (tampons_.size() <= capacite_) tampons_.push_back(std::move(t.pixels));
       }
       const std::vector<std::uint8_t> octets = encode_(t.largeur, t.hauteur, couleurs);
       ecrit_temporaire(temporaire, t.chemin, octets);
