@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
-#include "fixtures/lit_png.hpp"
 #include "common/pty.hpp"
 #include "e2e/fichiers_essai.hpp"
 #include "e2e/trace_solo.hpp"
+#include "fixtures/lit_png.hpp"
 #include "replay/trace_essai.hpp"
 
 namespace tolvek {
