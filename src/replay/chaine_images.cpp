@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace tolvek::rejeu {
 
@@ -108,7 +109,7 @@ void chaine_images::leve_echec() {
 void chaine_images::echec(std::uint64_t rang, std::exception_ptr e) {
   if (rang < rang_echec_) {
     rang_echec_ = rang;
-    echec_ = e;
+    echec_ = std::move(e);
   }
   for (auto f = faits_.upper_bound(rang_echec_); f != faits_.end(); f = faits_.erase(f))
     ::unlink(f->second.temporaire.c_str());
