@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include "game/console.hpp"
 #include "game/p_afficher.hpp"
@@ -41,8 +42,9 @@ void attend_enter(std::string_view invite) {
 
 }  // namespace
 
-tache_statistiques::tache_statistiques(moteur& jeu, const durees& temps)
-    : jeu_(jeu), temps_(temps) {}
+tache_statistiques::tache_statistiques(moteur& jeu, const durees& temps,
+                                       presentation_classements presentation)
+    : jeu_(jeu), temps_(temps), presentation_(std::move(presentation)) {}
 
 void tache_statistiques::lancer(depart_commun* depart) {
   // Closing the entries on every way out lets a caller waiting after a failure get
@@ -120,10 +122,12 @@ void tache_statistiques::affiche_classements() {
   // One reservation from the first line to the last ENTER: nothing else reaches the console
   // while the user reads. A failure (end of input included) frees it by unwinding.
   pa::zone_reservee zone;
-  const auto pages = [](std::int32_t k) {
-    if (k % lignes_par_page == 0) attend_enter("   TAPEZ LA TOUCHE ENTER");
+  const bool pauses = presentation_.pauses;
+  const auto pages = [pauses](std::int32_t k) {
+    if (pauses && k % lignes_par_page == 0) attend_enter("   TAPEZ LA TOUCHE ENTER");
   };
 
+  if (!presentation_.titre.empty()) pa::put_line_dans_zone_reserv(presentation_.titre);
   pa::put_line_dans_zone_reserv(" " + delimiteur);
   pa::put_line_dans_zone_reserv(" CLASSEMENT ROBOTS");
   pa::new_line_dans_zone_reserv();
@@ -132,7 +136,7 @@ void tache_statistiques::affiche_classements() {
     pages(k);
   }
   pa::new_line_dans_zone_reserv();
-  attend_enter("   TAPEZ LA TOUCHE ENTER");
+  if (pauses) attend_enter("   TAPEZ LA TOUCHE ENTER");
 
   pa::put_line_dans_zone_reserv(" " + delimiteur);
   pa::put_line_dans_zone_reserv(" CLASSEMENT EQUIPES");
@@ -158,7 +162,7 @@ void tache_statistiques::affiche_classements() {
     pa::flush(trace);
   }
 
-  attend_enter("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU");
+  if (pauses) attend_enter("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU");
 }
 
 }  // namespace tolvek
