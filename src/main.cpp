@@ -2,6 +2,7 @@
 
 #include "cli/ligne_commande.hpp"
 #include "replay/rejeu.hpp"
+#include "serie/mode_partie.hpp"
 #include "setup/tolvek.hpp"
 
 int main(int argc, char** argv) {
@@ -22,8 +23,7 @@ int main(int argc, char** argv) {
       return tolvek::rejeu::rejoue(o);
     }
     case ligne_commande::action::partie:
-      std::cerr << " Erreur :  --partie n'est pas encore disponible\n";
-      return tolvek::fin_sur_usage;
+      return tolvek::serie::joue_sans_question(l.partie);
     case ligne_commande::action::erreur:
       break;
   }
