@@ -9,11 +9,11 @@
 #include "common/capture_cout.hpp"
 #include "common/dossier_temporaire.hpp"
 #include "e2e/fichiers_essai.hpp"
+#include "replay/trace_essai.hpp"
+#include "setup/trace_attendue.hpp"
 
 namespace tolvek::serie {
 namespace {
-
-using namespace std::string_literals;
 
 // Both files written into a folder of the test and loaded as the mode loads them.
 struct fichiers {
@@ -58,10 +58,6 @@ TEST(partie_automatique, le_duel_finit_par_l_equipe_seule_et_ses_classements) {
   EXPECT_TRUE(r.trace_complete);
 }
 
-std::string filet(char c) { return " " + std::string(79, c) + "\r\n"; }
-
-std::string champ(const std::string& nom) { return nom + std::string(80 - nom.size(), ' '); }
-
 TEST(partie_automatique, a_la_limite_la_trace_est_celle_du_jeu_interactif) {
   fichiers f(essai::lab_deux_pieces, essai::robots_separes);
   const std::string trace = f.d.fichier("trace.txt");
@@ -75,45 +71,22 @@ TEST(partie_automatique, a_la_limite_la_trace_est_celle_du_jeu_interactif) {
   EXPECT_EQ(r.vainqueur(), std::nullopt);
   EXPECT_TRUE(r.trace_complete);
 
-  std::string lu = f.d.lit("trace.txt");
-  // The date is the day's: only its place is checked.
-  const std::string date = " Date               : ";
-  const std::size_t debut_date = lu.find("\r\n" + date);
-  ASSERT_NE(debut_date, std::string::npos) << lu;
-  lu.erase(debut_date + 2 + date.size(),
-           lu.find("\r\n", debut_date + 2) - debut_date - 2 - date.size());
-  std::string attendu =
-      filet('=') + " Fichier de tracage : " + champ(trace) + "\r\n" + date +
-      "\r\n\r\n Fichier labyrinthe de la partie : " + champ(f.d.fichier("lab.txt")) +
-      "\r\n Fichier des robots de la partie : " + champ(f.d.fichier("robots.txt")) +
-      "\r\n\r\n"
-      " Ce fichier de tracage contient les messages des robots ainsi que les "
-      "statist-\r\n"
-      " iques selon vos choix durant la partie. Ces choix seront notes dans le "
-      "fichier.\r\n" +
-      filet('=') + "\r\n";
-  attendu +=
-      filet('=') + " MODIFICATION DES OPTIONS DE PARTIE\r\n\r\n" +
-      " AFFICHAGE STATISTIQUES : NON\r\n\r\n" + " AFFICHAGE MESSAGE AVANCE : NON\r\n" +
-      " AFFICHAGE MESSAGE TIRE_DEVANT : NON\r\n" + " AFFICHAGE MESSAGE TOURNE_DROITE : NON\r\n" +
-      " AFFICHAGE MESSAGE TOURNE_GAUCHE : NON\r\n" + " AFFICHAGE MESSAGE FUT_ATTAQUE : OUI\r\n" +
-      " AFFICHAGE MESSAGE PREND_GENERATEUR : NON\r\n" + " AFFICHAGE MESSAGE EST_DETRUIT : NON\r\n" +
-      filet('=');
+  std::string attendu = essai::entete_attendu(trace, f.d.fichier("lab.txt"),
+                                              f.d.fichier("robots.txt"), essai::aujourd_hui()) +
+                        essai::trace_options("nnnnonn");
   // Four turns and the stop turn, whose header the supervisor writes before it ends.
-  for (int k = 1; k <= 5; ++k)
-    attendu +=
-        filet('-') + "\r\n" + filet('-') + " NO TOUR :  " + std::to_string(k) + "\r\n" + filet('-');
-  const std::string robots =
-      "  1e place : \"Ouest   \" R 1E 1  Nb Robots detruits :  0  Duree de vie : En vie\r\n"
-      "  1e place : \"Est     \" R 2E 2  Nb Robots detruits :  0  Duree de vie : En vie\r\n";
-  const std::string equipes =
-      "  1e place :  Equipe no 1  a detruit  0 robots et possede  1 robots vivants\r\n"
-      "  1e place :  Equipe no 2  a detruit  0 robots et possede  1 robots vivants\r\n";
-  attendu += filet('#') + " CLASSEMENT ROBOTS\r\n\r\n" + robots + "\r\n\r\n" + filet('#') +
-             " CLASSEMENT EQUIPES\r\n\r\n" + equipes;
-  attendu +=
-      "\r\n\r\n" + filet('=') + "                             FIN DE PARTIE\r\n" + filet('=');
-  EXPECT_EQ(lu, attendu);
+  for (int k = 1; k <= 5; ++k) attendu += essai::trace_tour(k);
+  const std::string dieses = " " + std::string(79, '#') + "\n";
+  attendu += essai::avec_cr_lf(
+      dieses + " CLASSEMENT ROBOTS\n\n" +
+      "  1e place : \"Ouest   \" R 1E 1  Nb Robots detruits :  0  Duree de vie : En vie\n"
+      "  1e place : \"Est     \" R 2E 2  Nb Robots detruits :  0  Duree de vie : En vie\n"
+      "\n\n" +
+      dieses + " CLASSEMENT EQUIPES\n\n" +
+      "  1e place :  Equipe no 1  a detruit  0 robots et possede  1 robots vivants\n"
+      "  1e place :  Equipe no 2  a detruit  0 robots et possede  1 robots vivants\n");
+  attendu += essai::trace_fin();
+  EXPECT_EQ(f.d.lit("trace.txt"), attendu);
 }
 
 TEST(partie_automatique, interrompue_avant_son_premier_tour_elle_finit_en_ordre) {
