@@ -68,35 +68,37 @@ void bilan_serie::ajoute(const resultat_partie& resultat) {
 }
 
 std::string bilan_serie::texte() const {
+  // Column widths, the header's and the figures' alike.
+  constexpr std::size_t victoires = 11, taux = 10, ic = 19, survivants = 21, dernier = 32;
   std::size_t largeur_nom = 6;
   for (const equipe& e : equipes_) largeur_nom = std::max(largeur_nom, e.nom.size());
-  const std::string filet = " " + std::string(largeur_nom + 85, '-') + "\n";
+  const std::string filet =
+      " " + std::string(largeur_nom + victoires + taux + ic + survivants + dernier, '-') + "\n";
   std::string t = " Bilan de " + std::to_string(parties_) +
                   " partie(s) : " + std::to_string(equipe_seule_) +
                   " finie(s) avec une equipe seule, " + std::to_string(limite_tours_) +
                   " a la limite de tours\n";
-  t += filet;
-  t += " " + a_gauche("Equipe", largeur_nom) +
-       "  Victoires    Taux   IC 95 % (Wilson)   Survivants (ecart)   Dernier mort (ecart, "
-       "parties)\n";
-  t += filet;
+  t += filet + " " + a_gauche("Equipe", largeur_nom) + a_droite("Victoires", victoires) +
+       a_droite("Taux", taux) + a_droite("IC 95 % (Wilson)", ic) +
+       a_droite("Survivants (ecart)", survivants) +
+       a_droite("Dernier mort (ecart, parties)", dernier) + "\n" + filet;
   for (const equipe& e : equipes_) {
-    const intervalle ic = intervalle_wilson(e.victoires, parties_);
-    const double taux = parties_ ? static_cast<double>(e.victoires) / parties_ : 0.0;
-    t += " " + a_gauche(e.nom, largeur_nom) + a_droite(std::to_string(e.victoires), 11) +
-         a_droite(format("%.1f %%", 100 * taux), 10) +
-         a_droite(format("[%.1f ; %.1f] %%", 100 * ic.bas, 100 * ic.haut), 19) +
-         a_droite(format("%.2f (%.2f)", e.survivants.moyenne(), e.survivants.ecart_type()), 21);
-    if (e.dernier_mort.nombre() == 0)
-      t += a_droite("-", 20);
-    else
-      t += a_droite(format("%.1f (%.1f", e.dernier_mort.moyenne(), e.dernier_mort.ecart_type()) +
-                        ", " + std::to_string(e.dernier_mort.nombre()) + ")",
-                    29);
-    t += "\n";
+    const intervalle i = intervalle_wilson(e.victoires, parties_);
+    const double proportion =
+        parties_ ? static_cast<double>(e.victoires) / static_cast<double>(parties_) : 0.0;
+    t += " " + a_gauche(e.nom, largeur_nom) + a_droite(std::to_string(e.victoires), victoires) +
+         a_droite(format("%.1f %%", 100 * proportion), taux) +
+         a_droite(format("[%.1f ; %.1f] %%", 100 * i.bas, 100 * i.haut), ic) +
+         a_droite(format("%.2f (%.2f)", e.survivants.moyenne(), e.survivants.ecart_type()),
+                  survivants);
+    const std::string mort =
+        e.dernier_mort.nombre() == 0
+            ? "-"
+            : format("%.1f (%.1f", e.dernier_mort.moyenne(), e.dernier_mort.ecart_type()) + ", " +
+                  std::to_string(e.dernier_mort.nombre()) + ")";
+    t += a_droite(mort, dernier) + "\n";
   }
-  t += filet;
-  return t;
+  return t + filet;
 }
 
 }  // namespace tolvek::serie
