@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
@@ -24,8 +25,13 @@ sync::reservation_fifo& gardien_moniteur() {
 // The file last written by the holder of the reservation (or by the main program, alone) and not
 // flushed since. It is pushed to disk when the reservation is freed, so a block that has left the
 // console is in the trace too, even if the program is killed right after. Only the holder of the
-// reservation touches it.
-fichier_texte* fichier_ecrit_dans_la_zone = nullptr;
+// reservation sets it; a file closed or destroyed outside the reservation (several games at once,
+// each with its trace) only clears it if it is that file's, hence the atomic.
+std::atomic<fichier_texte*> fichier_ecrit_dans_la_zone{nullptr};
+
+void oublie_si_ecrit(fichier_texte* fichier) {
+  fichier_ecrit_dans_la_zone.compare_exchange_strong(fichier, nullptr);
+}
 
 std::string sans_blancs_finaux(std::string_view nom) {
   const auto fin = nom.find_last_not_of(' ');
@@ -63,7 +69,7 @@ std::string complete_a_droite(std::string_view image, int width) {
 }  // namespace
 
 fichier_texte::~fichier_texte() {
-  if (fichier_ecrit_dans_la_zone == this) fichier_ecrit_dans_la_zone = nullptr;
+  oublie_si_ecrit(this);
   if (fichier_ != nullptr) std::fclose(fichier_);
 }
 
@@ -72,11 +78,9 @@ void reserver_affichage() { gardien_moniteur().reserver(); }
 void liberer_affichage() {
   // The block is pushed out while it is still ours, so it reaches the screen whole; the trace
   // copy first, so that whatever the screen shows is on disk already.
-  if (fichier_ecrit_dans_la_zone != nullptr) {
+  if (fichier_texte* ecrit = fichier_ecrit_dans_la_zone.exchange(nullptr)) {
     // The data is lost when this fails: the next write to the file reports it to its caller.
-    if (std::fflush(fichier_ecrit_dans_la_zone->fichier_) != 0)
-      fichier_ecrit_dans_la_zone->echec_ = true;
-    fichier_ecrit_dans_la_zone = nullptr;
+    if (std::fflush(ecrit->fichier_) != 0) ecrit->echec_ = true;
   }
   std::cout.flush();
   gardien_moniteur().liberer();
@@ -147,7 +151,7 @@ void close(fichier_texte& fichier) {
   // Closed even after a failure, so the handle is never left behind; the failure is still told.
   std::FILE* f = fichier.fichier_;
   fichier.fichier_ = nullptr;
-  if (fichier_ecrit_dans_la_zone == &fichier) fichier_ecrit_dans_la_zone = nullptr;
+  oublie_si_ecrit(&fichier);
   const bool deja_en_echec = fichier.a_echoue();
   if (std::fclose(f) != 0) {
     fichier.echec_ = true;
@@ -160,7 +164,7 @@ void close(fichier_texte& fichier) {
 void ecrit(fichier_texte& fichier, std::string_view texte) {
   exige_ouvert(fichier, "ecrit");
   if (texte.empty()) return;
-  fichier_ecrit_dans_la_zone = &fichier;
+  fichier_ecrit_dans_la_zone.store(&fichier);
   if (std::fwrite(texte.data(), 1, texte.size(), fichier.fichier_) != texte.size()) {
     fichier.echec_ = true;
     echec("ecrit", fichier.nom_, errno);
@@ -169,7 +173,7 @@ void ecrit(fichier_texte& fichier, std::string_view texte) {
 
 void flush(fichier_texte& fichier) {
   exige_ouvert(fichier, "flush");
-  if (fichier_ecrit_dans_la_zone == &fichier) fichier_ecrit_dans_la_zone = nullptr;
+  oublie_si_ecrit(&fichier);
   if (std::fflush(fichier.fichier_) != 0) {
     fichier.echec_ = true;
     echec("flush", fichier.nom_, errno);
