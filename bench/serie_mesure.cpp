@@ -3,7 +3,7 @@
 // creation and start) against its playing time, and the peak memory of the whole series.
 // The files are a square maze walled all round and two teams of robots spread over it.
 // Usage: serie_mesure [parties=200] [parallele=1] [cote=30] [robots_par_equipe=20]
-//        [parties_pour_la_mise_en_place=50]
+//        [parties_pour_la_mise_en_place=50] [repartir_processeurs=1]
 // Restrict the CPUs with taskset; the figures then hold for that many.
 #include <sched.h>
 #include <sys/resource.h>
@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   const int cote = static_cast<int>(arg(3, 30));
   const int par_equipe = static_cast<int>(arg(4, 20));
   const long parties_mise_en_place = arg(5, 50);
+  const bool repartir = arg(6, 1) != 0;
 
   const std::filesystem::path dossier =
       std::filesystem::temp_directory_path() / ("serie_mesure_" + std::to_string(::getpid()));
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
   s.parties = parties;
   s.parallele = parallele;
   s.graine = 2;
+  s.repartir_processeurs = repartir;
   serie::serie_parties serie(donnees, s, nullptr, jamais, silence);
   const auto debut = std::chrono::steady_clock::now();
   const serie::compte_rendu fin = serie.joue();
@@ -124,11 +126,11 @@ int main(int argc, char** argv) {
   ::getrusage(RUSAGE_SELF, &r);
   const double n = static_cast<double>(parties_mise_en_place);
   std::printf(
-      "%ld parties de 2 x %d robots sur %d x %d, %ld a la fois, %d processeurs : %.1f parties/s "
-      "(%.2f s)\n"
+      "%ld parties de 2 x %d robots sur %d x %d, %ld a la fois, %d processeurs%s : %.1f "
+      "parties/s (%.2f s)\n"
       "mise en place d'une partie %.3f ms, jeu %.1f ms (%.1f tours), soit %.2f %%\n"
       "memoire de pointe %.1f Mio\n",
-      fin.terminees, par_equipe, cote, cote, parallele, processeurs(),
+      fin.terminees, par_equipe, cote, cote, parallele, processeurs(), repartir ? " repartis" : "",
       static_cast<double>(fin.terminees) / duree, duree, 1e3 * secondes(mise_en_place) / n,
       1e3 * secondes(jeu) / n, static_cast<double>(tours) / n,
       100 * secondes(mise_en_place) / secondes(mise_en_place + jeu), r.ru_maxrss / 1024.0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/p_afficher.hpp"
+#include "serie/repartition_processeurs.hpp"
 
 namespace tolvek::serie {
 
@@ -58,7 +59,10 @@ compte_rendu serie_parties::joue() {
   const std::int64_t fils = std::min(reglages_.parallele, reglages_.parties);
   std::vector<std::jthread> joueurs;
   try {
-    for (std::int64_t i = 0; i < fils; ++i) joueurs.emplace_back([this] { joue_les_parties(); });
+    const std::vector<int> permis =
+        reglages_.repartir_processeurs ? processeurs_permis() : std::vector<int>{};
+    for (std::int64_t i = 0; i < fils; ++i)
+      joueurs.emplace_back([this, t = tranche(permis, fils, i)] { joue_les_parties(t); });
   } catch (const std::system_error&) {
     // The games go on with the players there are; with none, the shortage is the caller's.
     if (joueurs.empty()) throw std::bad_alloc();
@@ -69,7 +73,8 @@ compte_rendu serie_parties::joue() {
   return compte_rendu_;
 }
 
-void serie_parties::joue_les_parties() {
+void serie_parties::joue_les_parties(const std::vector<int>& processeurs) {
+  if (!processeurs.empty()) restreint_le_fil(processeurs);
   for (;;) {
     if (arret_.load() || interruption_.load()) return;
     const std::int64_t rang = prochaine_.fetch_add(1);

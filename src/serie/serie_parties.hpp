@@ -15,6 +15,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "serie/bilan_serie.hpp"
 #include "serie/donnees_partie.hpp"
@@ -30,6 +31,8 @@ struct reglages_serie {
   std::int64_t parallele = 1;
   std::int64_t premiere = 1;
   std::uint64_t graine = 0;  // each game's seed is drawn from it and the game's number
+  // Each player (and its games) on a slice of the CPUs (see repartition_processeurs).
+  bool repartir_processeurs = true;
 };
 
 // The trace file of game `numero`: the name given for a single game; in a series, the game's
@@ -58,7 +61,7 @@ class serie_parties {
   const bilan_serie& bilan() const { return bilan_; }
 
  private:
-  void joue_les_parties();
+  void joue_les_parties(const std::vector<int>& processeurs);
   void joue_une(std::int64_t rang);
   void rapporte(const resultat_partie& resultat);
   void signale_erreur(const std::string& lignes);

@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,10 +64,15 @@ INSTANTIATE_TEST_SUITE_P(outils, manuel_sans_avertissement,
 // The options as the command line declares them: {"nom", no_argument or required_argument, ...}.
 std::vector<std::string> options_declarees() {
   const std::string source = lit(std::string(TOLVEK_SOURCES) + "/src/cli/ligne_commande.cpp");
-  const std::regex forme(R"re(\{"([a-z-]+)", (no|required)_argument,)re");
   std::vector<std::string> noms;
-  for (std::sregex_iterator it(source.begin(), source.end(), forme), fin; it != fin; ++it)
-    noms.push_back((*it)[1]);
+  for (std::size_t debut = source.find("{\""); debut != std::string::npos;
+       debut = source.find("{\"", debut + 1)) {
+    const std::size_t fin = source.find('"', debut + 2);
+    if (fin == std::string::npos) break;
+    const std::string apres = source.substr(fin + 1, 20);
+    if (apres.starts_with(", no_argument") || apres.starts_with(", required_argument"))
+      noms.push_back(source.substr(debut + 2, fin - debut - 2));
+  }
   return noms;
 }
 
