@@ -1,60 +1,26 @@
-// Writing the kit's pictures as PNG: a maze picture of the example's size (as the replay writes
-// one per turn), the same kind of picture at about 2000 x 2000, and the plot of docs/tours.png
-// (read back from the file), and a worst case for the matcher. The counters give the PNG's size
-// against the raw pixels.
+// Writing the kit's pictures as PNG through libpng: a maze picture of the example's size (as the
+// replay writes one per turn), the same kind of picture at about 2000 x 2000, the plot of
+// docs/tours.png (read back from the file), and the worst cases for zlib: noise of 256 colours,
+// the most a palette holds, and noise of any colour, which is written as RGB under every filter.
+// The counters give the PNG's size against the raw pixels.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "adagraph/png.hpp"
-#include "common/inflate.hpp"
 #include "fixtures/dessin_kit.hpp"
+#include "fixtures/lit_png.hpp"
 
 namespace {
 
 using tolvek::adagraph::rgb;
 using tolvek::essai::image;
-
-std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
-  return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) |
-         (std::uint32_t{b[at + 2]} << 8) | b[at + 3];
-}
-
-// An 8-bit RGB PNG of one IDAT, as the kit writes them, decoded back to its pixels.
-image lit_png(const std::filesystem::path& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  const std::vector<std::uint8_t> png{std::istreambuf_iterator<char>(f), {}};
-  if (png.size() < 33) throw std::runtime_error("image illisible : " + chemin.string());
-  image im{static_cast<int>(u32(png, 16)), static_cast<int>(u32(png, 20)), {}};
-  std::vector<std::uint8_t> idat;
-  for (std::size_t at = 8; at + 12 <= png.size();) {
-    const std::uint32_t n = u32(png, at);
-    if (std::equal(png.begin() + at + 4, png.begin() + at + 8, "IDAT"))
-      idat.insert(idat.end(), png.begin() + at + 8, png.begin() + at + 8 + n);
-    at += 12 + n;
-  }
-  const std::vector<std::uint8_t> lignes = tolvek::essai::inflate_zlib(idat).bytes;
-  const std::size_t pas = static_cast<std::size_t>(im.largeur) * 3;
-  std::vector<std::uint8_t> avant(pas, 0), cur(pas);
-  for (int y = 0; y < im.hauteur; ++y) {
-    const std::uint8_t* l = lignes.data() + static_cast<std::size_t>(y) * (pas + 1);
-    for (std::size_t i = 0; i < pas; ++i) {
-      const int a = i >= 3 ? cur[i - 3] : 0, b = avant[i], c = i >= 3 ? avant[i - 3] : 0;
-      const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-      const int prediction[] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
-      cur[i] = static_cast<std::uint8_t>(l[1 + i] + prediction[l[0] % 5]);
-    }
-    for (std::size_t x = 0; x < pas; x += 3) im.pixels.push_back({cur[x], cur[x + 1], cur[x + 2]});
-    avant.swap(cur);
-  }
-  return im;
-}
+using tolvek::essai::lit_png;
 
 void encode(benchmark::State& state, const image& im) {
   std::size_t taille = 0;
@@ -83,21 +49,32 @@ void labyrinthe_2000(benchmark::State& state) {
 }
 BENCHMARK(labyrinthe_2000)->Unit(benchmark::kMillisecond);
 
-// The hardest content for the matcher, which no drawing of the kit gives: every byte one of four
-// values at random, so every hash chain is full and every match short.
-void bruit_2000(benchmark::State& state) {
-  static const image im = [] {
-    image b{2000, 2000, {}};
-    std::minstd_rand hasard(3);
-    for (int i = 0; i < b.largeur * b.hauteur; ++i)
-      b.pixels.push_back({static_cast<std::uint8_t>(hasard() % 4),
-                          static_cast<std::uint8_t>(hasard() % 4),
-                          static_cast<std::uint8_t>(hasard() % 4)});
-    return b;
-  }();
+// 2000 x 2000 pixels drawn at random by `couleur` from a fixed sequence.
+template <typename Couleur>
+image bruit(Couleur couleur) {
+  image b{2000, 2000, {}};
+  std::minstd_rand hasard(3);
+  for (int i = 0; i < b.largeur * b.hauteur; ++i) b.pixels.push_back(couleur(hasard));
+  return b;
+}
+
+void bruit_palette_2000(benchmark::State& state) {
+  static const image im = bruit([](std::minstd_rand& h) {
+    const auto n = static_cast<std::uint8_t>(h());
+    return rgb{n, static_cast<std::uint8_t>(n * 7), static_cast<std::uint8_t>(255 - n)};
+  });
   encode(state, im);
 }
-BENCHMARK(bruit_2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(bruit_palette_2000)->Unit(benchmark::kMillisecond);
+
+void bruit_rgb_2000(benchmark::State& state) {
+  static const image im = bruit([](std::minstd_rand& h) {
+    return rgb{static_cast<std::uint8_t>(h()), static_cast<std::uint8_t>(h()),
+               static_cast<std::uint8_t>(h())};
+  });
+  encode(state, im);
+}
+BENCHMARK(bruit_rgb_2000)->Unit(benchmark::kMillisecond);
 
 void courbes_tours(benchmark::State& state) {
   static const image im = lit_png(std::filesystem::path(TOLVEK_SOURCES) / "docs" / "tours.png");

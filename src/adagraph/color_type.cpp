@@ -29,6 +29,8 @@ constexpr std::array<rgb, color_count> rgb_table = {{
 
 rgb rgb_of(color_type hue) { return rgb_table.at(static_cast<std::size_t>(hue)); }
 
+const std::array<rgb, color_count>& all_colors() { return rgb_table; }
+
 color_type next_color(color_type hue) {
   return static_cast<color_type>((static_cast<int>(hue) + 1) % color_count);
 }

@@ -40,6 +40,9 @@ struct rgb {
 
 rgb rgb_of(color_type hue);
 
+// The rgb of every colour, in declared order: a palette that holds any picture the kit draws.
+const std::array<rgb, color_count>& all_colors();
+
 // The colour that follows in declared order; after white comes black again.
 color_type next_color(color_type hue);
 

@@ -1,182 +1,183 @@
 #include "adagraph/png.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cstdint>
-#include <cstdlib>
-#include <fstream>
+#include <png.h>
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <optional>
 #include <stdexcept>
 
-#include "adagraph/deflate.hpp"
+#include "adagraph/color_table.hpp"
 #include "adagraph/kit_error.hpp"
 
 namespace tolvek::adagraph {
 
+static_assert(sizeof(rgb) == 3, "a line of rgb is handed to libpng as its bytes");
+
 namespace {
 
-constexpr std::uint8_t filter_count = 5;  // None, Sub, Up, Average, Paeth
-constexpr std::size_t bytes_per_pixel = 3;
+// Measured on the replay's pictures and bench_png: flat colours as palette indices compress best
+// unfiltered, and level 8 makes them 15 % smaller than the default level 6 for some 10 % more
+// time, where level 9 takes twice as long for 2 % less.
+constexpr int palette_level = 8;
+// For pictures of many colours libpng's own choice: every filter, judged line by line.
+constexpr int rgb_level = 6;
 
-int paeth(int a, int b, int c) {
-  const int pa = std::abs(b - c);          // |p - a| with p = a + b - c
-  const int pb = std::abs(a - c);          // |p - b|
-  const int pc = std::abs(a + b - 2 * c);  // |p - c|
-  return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-}
+struct indexed {
+  std::vector<png_color> palette;   // in the order the colours first appear
+  std::vector<std::uint8_t> place;  // each pixel's place in the palette
+};
 
-// Writes `line` under the filter whose prediction is predict(left, up, up_left) into `out`, and
-// returns the sum of the filtered bytes taken as signed: the smallest sum usually compresses
-// best. One loop per filter, with no branch on the filter inside, so that it vectorises: the
-// filters cost more than the compression otherwise.
-template <typename Predict>
-std::uint64_t filter_line(const std::vector<std::uint8_t>& line,
-                          const std::vector<std::uint8_t>& above, std::vector<std::uint8_t>& out,
-                          Predict predict) {
-  std::uint32_t cost = 0;
-  const std::size_t n = line.size();
-  const std::size_t first = std::min(bytes_per_pixel, n);
-  for (std::size_t i = 0; i < first; ++i) {
-    const auto v = static_cast<std::uint8_t>(line[i] - predict(0, above[i], 0));
-    out[i] = v;
-    cost += v < 128 ? v : 256u - v;
+// The palette form of `pixels`, or nothing when they hold more than 256 colours.
+std::optional<indexed> index_colors(const std::vector<rgb>& pixels) {
+  color_table table;
+  indexed out;
+  out.place.resize(pixels.size());
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    int place = table.find(pixels[i]);
+    if (place < 0) place = table.add(pixels[i]);
+    if (place < 0) return std::nullopt;
+    out.place[i] = static_cast<std::uint8_t>(place);
   }
-  for (std::size_t i = first; i < n; ++i) {
-    const auto v = static_cast<std::uint8_t>(
-        line[i] - predict(line[i - bytes_per_pixel], above[i], above[i - bytes_per_pixel]));
-    out[i] = v;
-    cost += v < 128 ? v : 256u - v;
+  for (const rgb& c : table.colors()) out.palette.push_back({c.r, c.g, c.b});
+  return out;
+}
+
+// What libpng's callbacks share. Only plain data: libpng leaves an error by a longjmp, which must
+// not cross an object with a destructor.
+struct session {
+  std::vector<std::uint8_t>* out;
+  // libpng tells what is wrong in a warning, then fails with a general message ("Invalid IHDR
+  // data"): the reason holds both.
+  char warning[200];
+  char reason[420];
+};
+
+[[noreturn]] void on_error(png_structp png, png_const_charp message) {
+  auto* s = static_cast<session*>(png_get_error_ptr(png));
+  if (s->warning[0] != '\0')
+    std::snprintf(s->reason, sizeof s->reason, "%s : %s", message, s->warning);
+  else
+    std::snprintf(s->reason, sizeof s->reason, "%s", message);
+  std::longjmp(png_jmpbuf(png), 1);
+}
+
+void on_warning(png_structp png, png_const_charp message) {
+  auto* s = static_cast<session*>(png_get_error_ptr(png));
+  std::snprintf(s->warning, sizeof s->warning, "%s", message);
+}
+
+void on_write(png_structp png, png_bytep data, png_size_t length) {
+  auto* s = static_cast<session*>(png_get_io_ptr(png));
+  bool stored = true;
+  try {
+    s->out->insert(s->out->end(), data, data + length);
+  } catch (const std::bad_alloc&) {
+    stored = false;
   }
-  return cost;
+  if (!stored) png_error(png, "out of memory");
 }
 
-std::uint64_t apply_filter(std::uint8_t f, const std::vector<std::uint8_t>& line,
-                           const std::vector<std::uint8_t>& above, std::vector<std::uint8_t>& out) {
-  switch (f) {
-    case 1:
-      return filter_line(line, above, out, [](int a, int, int) { return a; });
-    case 2:
-      return filter_line(line, above, out, [](int, int b, int) { return b; });
-    case 3:
-      return filter_line(line, above, out, [](int a, int b, int) { return (a + b) / 2; });
-    case 4:
-      return filter_line(line, above, out, paeth);
-    default:
-      return filter_line(line, above, out, [](int, int, int) { return 0; });
+void on_flush(png_structp) {}
+
+struct layout {
+  int width;
+  int height;
+  const png_color* palette;  // null for RGB
+  int palette_size;
+  const std::uint8_t* rows;  // height lines of width bytes (palette) or 3 x width bytes (RGB)
+};
+
+int bit_depth(int palette_size) {
+  return palette_size <= 2 ? 1 : palette_size <= 4 ? 2 : palette_size <= 16 ? 4 : 8;
+}
+
+// Writes the whole file through `png`. Returns false when libpng failed, its reason then being in
+// the session.
+bool write_all(png_structp png, png_infop info, const layout& l) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  std::size_t stride = static_cast<std::size_t>(l.width);
+  if (l.palette != nullptr) {
+    png_set_IHDR(png, info, static_cast<png_uint_32>(l.width), static_cast<png_uint_32>(l.height),
+                 bit_depth(l.palette_size), PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, l.palette, l.palette_size);
+    png_set_compression_level(png, palette_level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  } else {
+    stride *= 3;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(l.width), static_cast<png_uint_32>(l.height),
+                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, rgb_level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
   }
+  png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+  png_write_info(png, info);
+  // One index a byte in memory; libpng packs them to the file's depth.
+  if (l.palette != nullptr) png_set_packing(png);
+  for (int y = 0; y < l.height; ++y)
+    png_write_row(png, l.rows + static_cast<std::size_t>(y) * stride);
+  png_write_end(png, info);
+  return true;
 }
 
-std::array<std::uint32_t, 256> make_crc_table() {
-  std::array<std::uint32_t, 256> table{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void put_chunk(std::vector<std::uint8_t>& out, const char (&type)[5],
-               const std::vector<std::uint8_t>& data) {
-  put_u32(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  put_u32(out, crc32(std::span(out).subspan(start)));
+std::string cannot_write(const std::string& path, const std::string& reason) {
+  return "ecriture de l'image impossible : " + path + " (" + reason + ")";
 }
 
 }  // namespace
-
-std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
-  static const std::array<std::uint32_t, 256> table = make_crc_table();
-  std::uint32_t c = 0xFFFFFFFFu;
-  for (std::uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t adler32(std::span<const std::uint8_t> bytes) {
-  // The sums are reduced every 5552 bytes only, the most after which b cannot overflow 32 bits
-  // even with every byte 255: a division per byte would cost more than the compression.
-  constexpr std::size_t run = 5552;
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t end = std::min(bytes.size(), at + run);
-    for (; at < end; ++at) {
-      a += bytes[at];
-      b += a;
-    }
-    a %= 65521;
-    b %= 65521;
-  }
-  return (b << 16) | a;
-}
 
 std::vector<std::uint8_t> encode_png(int width, int height, const std::vector<rgb>& pixels) {
   if (width < 1 || height < 1 ||
       pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
     throw std::invalid_argument("encode_png : taille d'image incoherente");
 
-  // Each line: its filter type, then its filtered bytes.
-  const std::size_t line_size = static_cast<std::size_t>(width) * 3;
-  std::vector<std::uint8_t> raw;
-  raw.reserve((line_size + 1) * static_cast<std::size_t>(height));
-  std::vector<std::uint8_t> line(line_size);
-  std::vector<std::uint8_t> above(line_size, 0);  // the line before the first one is zero
-  std::vector<std::uint8_t> best(line_size);
-  std::vector<std::uint8_t> candidate(line_size);
-  for (int y = 0; y < height; ++y) {
-    const rgb* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x) {
-      line[3 * x] = row[x].r;
-      line[3 * x + 1] = row[x].g;
-      line[3 * x + 2] = row[x].b;
-    }
-    std::uint8_t best_filter = 0;
-    std::uint64_t best_cost = UINT64_MAX;
-    for (std::uint8_t f = 0; f < filter_count; ++f) {
-      const std::uint64_t cost = apply_filter(f, line, above, candidate);
-      if (cost < best_cost) {
-        best_cost = cost;
-        best_filter = f;
-        best.swap(candidate);
-      }
-    }
-    raw.push_back(best_filter);
-    raw.insert(raw.end(), best.begin(), best.end());
-    above.swap(line);
+  const std::optional<indexed> colors = index_colors(pixels);
+  layout l{width, height, nullptr, 0, reinterpret_cast<const std::uint8_t*>(pixels.data())};
+  if (colors) {
+    l.palette = colors->palette.data();
+    l.palette_size = static_cast<int>(colors->palette.size());
+    l.rows = colors->place.data();
   }
 
-  std::vector<std::uint8_t> zlib = {0x78, 0x01};
-  const std::vector<std::uint8_t> stream = deflate(raw);
-  zlib.insert(zlib.end(), stream.begin(), stream.end());
-  put_u32(zlib, adler32(raw));
-
-  std::vector<std::uint8_t> header;
-  put_u32(header, static_cast<std::uint32_t>(width));
-  put_u32(header, static_cast<std::uint32_t>(height));
-  // 8 bits, RGB, deflate, the per-line filters of method 0, no interlace
-  header.insert(header.end(), {8, 2, 0, 0, 0});
-
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  put_chunk(png, "IHDR", header);
-  put_chunk(png, "IDAT", zlib);
-  put_chunk(png, "IEND", {});
-  return png;
+  std::vector<std::uint8_t> out;
+  session s{&out, "", ""};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &s, on_error, on_warning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    throw kit_error("codage de l'image impossible (out of memory)");
+  }
+  png_set_write_fn(png, &s, on_write, on_flush);
+  const bool done = write_all(png, info, l);
+  png_destroy_write_struct(&png, &info);
+  if (!done) throw kit_error(std::string("codage de l'image impossible (") + s.reason + ")");
+  return out;
 }
 
 void write_png(const std::string& path, int width, int height, const std::vector<rgb>& pixels) {
   const std::vector<std::uint8_t> png = encode_png(width, height, pixels);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  file.close();
-  if (!file) throw kit_error("ecriture de l'image impossible : " + path);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw kit_error(cannot_write(path, std::strerror(errno)));
+  // Only a file is taken away after a failed write, never a device such as /dev/full.
+  struct stat status;
+  const bool regular = ::fstat(::fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+  bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+  int error = errno;
+  if (std::fclose(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    if (regular) std::remove(path.c_str());
+    throw kit_error(cannot_write(path, std::strerror(error)));
+  }
 }
 
 }  // namespace tolvek::adagraph

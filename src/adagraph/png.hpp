@@ -1,10 +1,9 @@
-// A minimal PNG writer for the kit's pictures: 8-bit RGB, each line under the filter that suits
-// it best, compressed by the kit's own deflate encoder, so it needs nothing beyond the standard
-// library.
+// Writing the kit's pictures as PNG files through libpng. A picture of at most 256 colours, as
+// every drawing of the kit is, is written with a palette (1, 2, 4 or 8 bits a pixel); any other
+// as 8-bit RGB. Either way a reader gets the given pixels back exactly.
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,11 @@
 
 namespace tolvek::adagraph {
 
-std::uint32_t crc32(std::span<const std::uint8_t> bytes);
-std::uint32_t adler32(std::span<const std::uint8_t> bytes);
-
-// `pixels` holds width x height pixels, line after line.
+// `pixels` holds width x height pixels, line after line. Raises std::invalid_argument when their
+// number does not match the size, and kit_error with libpng's reason when it cannot encode them.
 std::vector<std::uint8_t> encode_png(int width, int height, const std::vector<rgb>& pixels);
-// Raises kit_error when the file cannot be written.
+// As encode_png; also raises kit_error, with the system's reason, when the file cannot be written,
+// and then leaves no partial file behind.
 void write_png(const std::string& path, int width, int height, const std::vector<rgb>& pixels);
 
 }  // namespace tolvek::adagraph

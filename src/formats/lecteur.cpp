@@ -1,13 +1,12 @@
 #include "formats/lecteur.hpp"
 
-#include <limits>
+#include "game/analyse_entier.hpp"
 
 namespace tolvek {
 
 namespace {
 
 bool est_blanc(int c) { return c == ' ' || c == '\t' || c == '\n'; }
-bool est_chiffre(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -30,26 +29,12 @@ std::int32_t lecteur::lit_entier() {
   int c = regarde();
   for (; est_blanc(c); c = regarde()) avance();
   if (c == fin) throw fin_fichier();
-  const bool negatif = c == '-';
-  if (c == '-' || c == '+') {
-    avance();
-    c = regarde();
-  }
-  if (!est_chiffre(c)) throw erreur_donnees("entier attendu");
-  // Digits beyond the 32-bit range are still taken, so the whole number is gone.
-  const std::int64_t limite =
-      std::int64_t{std::numeric_limits<std::int32_t>::max()} + (negatif ? 1 : 0);
-  std::int64_t valeur = 0;
-  bool deborde = false;
-  for (; est_chiffre(c); c = regarde()) {
-    if (!deborde) {
-      valeur = valeur * 10 + (c - '0');
-      deborde = valeur > limite;
-    }
-    avance();
-  }
-  if (deborde) throw erreur_donnees("entier hors de 32 bits");
-  return static_cast<std::int32_t>(negatif ? -valeur : valeur);
+  entier_en_cours entier;
+  for (; entier.prend(c); c = regarde()) avance();
+  const entier_analyse<std::int32_t> lu = entier.valeur<std::int32_t>();
+  if (lu.issue == issue_entier::pas_d_entier) throw erreur_donnees("entier attendu");
+  if (lu.issue == issue_entier::hors_limites) throw erreur_donnees("entier hors de 32 bits");
+  return lu.valeur;
 }
 
 }  // namespace tolvek

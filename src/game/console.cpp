@@ -9,9 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 #include <mutex>
 
+#include "game/analyse_entier.hpp"
 #include "sync/mutex.hpp"
 
 namespace tolvek::console {
@@ -133,7 +133,6 @@ tampon_entree& entree() {
 }
 
 bool est_blanc(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool est_chiffre(int c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -196,26 +195,12 @@ std::int64_t lit_entier() {
   int c = e.regarde(true);
   for (; est_blanc(c); c = e.regarde(true)) e.avance();
   if (c == aucun) throw fin_entree();
-  const bool negatif = c == '-';
-  if (c == '-' || c == '+') {
-    e.avance();
-    c = e.regarde(true);
-  }
-  if (!est_chiffre(c)) throw erreur_donnees("entier attendu");
-  // The magnitude is accumulated unsigned so that the most negative value still fits.
-  const std::uint64_t limite =
-      static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negatif ? 1 : 0);
-  std::uint64_t valeur = 0;
-  bool deborde = false;
-  for (; est_chiffre(c); c = e.regarde(true)) {
-    const auto chiffre = static_cast<std::uint64_t>(c - '0');
-    if (valeur > (limite - chiffre) / 10) deborde = true;
-    if (!deborde) valeur = valeur * 10 + chiffre;
-    e.avance();
-  }
-  if (deborde) throw erreur_donnees("entier hors de 64 bits");
-  if (negatif) return valeur == 0 ? 0 : -static_cast<std::int64_t>(valeur - 1) - 1;
-  return static_cast<std::int64_t>(valeur);
+  entier_en_cours entier;
+  for (; entier.prend(c); c = e.regarde(true)) e.avance();
+  const entier_analyse<std::int64_t> lu = entier.valeur<std::int64_t>();
+  if (lu.issue == issue_entier::pas_d_entier) throw erreur_donnees("entier attendu");
+  if (lu.issue == issue_entier::hors_limites) throw erreur_donnees("entier hors de 64 bits");
+  return lu.valeur;
 }
 
 bool lit_immediat(char& touche) {

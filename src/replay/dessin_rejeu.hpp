@@ -6,17 +6,18 @@
 #include <vector>
 
 #include "adagraph/kit.hpp"
-#include "engine/gestion_donnees_robots.hpp"
 #include "game/jeu.hpp"
 #include "replay/etat_rejeu.hpp"
-#include "tasks/affiche_case.hpp"
+#include "tasks/couleurs_equipes.hpp"
 
 namespace tolvek::rejeu {
 
 class dessin_rejeu {
  public:
-  // `robots` gives the teams, hence the colours. All three must outlive the drawing.
-  dessin_rejeu(adagraph::kit& graphique, const dimensions& dims, t_tab_donnees_robots& robots);
+  // `robots` gives the teams, hence the colours, once: only the kit and `dims` must outlive the
+  // drawing.
+  dessin_rejeu(adagraph::kit& graphique, const dimensions& dims,
+               const t_tab_donnees_robots& robots);
 
   // Opens the window (or the off-screen picture) and draws the start. Kit failures reach the
   // caller (a maze too large for the screen, no display).
@@ -26,8 +27,7 @@ class dessin_rejeu {
  private:
   adagraph::kit& graphique_;
   const dimensions& dims_;
-  acces_donnees_robots robots_;
-  t_couleurs_equipes couleurs_;
+  t_couleurs_robots couleur_robot_;
 };
 
 }  // namespace tolvek::rejeu

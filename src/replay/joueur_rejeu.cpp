@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "game/console.hpp"
+#include "game/vitesses.hpp"
 #include "replay/deroulement.hpp"
-#include "tasks/tache_interface_utilisateur.hpp"
 
 namespace tolvek::rejeu {
 
@@ -13,8 +13,6 @@ namespace {
 
 // The game's key poll.
 constexpr std::chrono::milliseconds periode_touches{100};
-
-std::string niveau(std::int32_t indice) { return std::to_string(indice) + "/20"; }
 
 }  // namespace
 
@@ -58,20 +56,10 @@ bool joueur_rejeu::lit_touches() {
         affiche(pause_ ? "Pause active" : "Pause desactive");
         break;
       case '+':
-        if (indice_vitesse_ < vitesse_max) {
-          ++indice_vitesse_;
-          affiche(" Augmentation de vitesse :  vitesse " + niveau(indice_vitesse_));
-        } else {
-          affiche(" Deja vitesse maximum :  vitesse " + niveau(indice_vitesse_));
-        }
+        affiche(augmente_vitesse(indice_vitesse_).ligne);
         break;
       case '-':
-        if (indice_vitesse_ > vitesse_min) {
-          --indice_vitesse_;
-          affiche(" Diminution de vitesse :  vitesse " + niveau(indice_vitesse_));
-        } else {
-          affiche(" Deja vitesse minimum :  vitesse " + niveau(indice_vitesse_));
-        }
+        affiche(diminue_vitesse(indice_vitesse_).ligne);
         break;
       case ' ':
         if (pause_) {

@@ -7,8 +7,8 @@ namespace tolvek {
 using adagraph::color_type;
 using adagraph::fill_type;
 
-void affiche_case(adagraph::kit& graphique, const t_couleurs_equipes& couleur_equipe,
-                  acces_donnees_robots& robots, int x, int y, t_case case_affiche) {
+void affiche_case(adagraph::kit& graphique, const t_couleurs_robots& couleur_robot, int x, int y,
+                  t_case case_affiche) {
   constexpr int t = taille_case;
   const int cx = x + t / 2;
   const int cy = y + t / 2;
@@ -22,8 +22,7 @@ void affiche_case(adagraph::kit& graphique, const t_couleurs_equipes& couleur_eq
 
   if (case_affiche.no_robot != 0) {
     // The object under the robot and the robot's facing are not shown.
-    graphique.draw_circle(cx, cy, 4, couleur_equipe[robots.numero_equipe(case_affiche.no_robot)],
-                          fill_type::fill);
+    graphique.draw_circle(cx, cy, 4, couleur_robot[case_affiche.no_robot], fill_type::fill);
     return;
   }
   switch (case_affiche.objet_statique) {

@@ -4,17 +4,14 @@
 #pragma once
 
 #include "adagraph/kit.hpp"
-#include "engine/gestion_donnees_robots.hpp"
 #include "game/jeu.hpp"
+#include "tasks/couleurs_equipes.hpp"
 
 namespace tolvek {
 
-// The colour of each team's robots, by team number.
-using t_couleurs_equipes = t_tableau<adagraph::color_type>;
-
-// Draws the cell whose top-left pixel is (x, y). A robot's team is read from `robots`, so a
-// no_robot outside 1 .. nombre_robots is a range failure; kit failures reach the caller.
-void affiche_case(adagraph::kit& graphique, const t_couleurs_equipes& couleur_equipe,
-                  acces_donnees_robots& robots, int x, int y, t_case case_affiche);
+// Draws the cell whose top-left pixel is (x, y). A robot's colour is read from `couleur_robot`,
+// so a no_robot outside the table is a range failure; kit failures reach the caller.
+void affiche_case(adagraph::kit& graphique, const t_couleurs_robots& couleur_robot, int x, int y,
+                  t_case case_affiche);
 
 }  // namespace tolvek

@@ -5,7 +5,7 @@
 namespace tolvek {
 
 cases_dessinees::cases_dessinees(std::int32_t largeur, std::int32_t hauteur,
-                                 t_tableau<adagraph::color_type> couleur_robot)
+                                 t_couleurs_robots couleur_robot)
     : largeur_(largeur),
       hauteur_(hauteur),
       couleur_robot_(std::move(couleur_robot)),

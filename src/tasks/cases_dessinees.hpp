@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "adagraph/color_type.hpp"
 #include "game/jeu.hpp"
+#include "tasks/couleurs_equipes.hpp"
 
 namespace tolvek {
 
@@ -18,8 +18,7 @@ class cases_dessinees {
   cases_dessinees() = default;
   // The area of columns 1 .. largeur and lines 1 .. hauteur, nothing drawn yet; robot n is
   // drawn in couleur_robot[n].
-  cases_dessinees(std::int32_t largeur, std::int32_t hauteur,
-                  t_tableau<adagraph::color_type> couleur_robot);
+  cases_dessinees(std::int32_t largeur, std::int32_t hauteur, t_couleurs_robots couleur_robot);
 
   // Whether drawing `contenu` at `c` would change what the window shows there. If so, records
   // it as what the cell shows. A robot number outside the table raises erreur_intervalle.
@@ -31,7 +30,7 @@ class cases_dessinees {
 
   std::int32_t largeur_ = 0;
   std::int32_t hauteur_ = 0;
-  t_tableau<adagraph::color_type> couleur_robot_;
+  t_couleurs_robots couleur_robot_;
   std::vector<std::uint8_t> vues_;  // cell (x, y) at (y - 1) * largeur + x - 1
 };
 

@@ -6,6 +6,7 @@
 #include "game/console.hpp"
 #include "game/p_afficher.hpp"
 #include "sync/entree.hpp"
+#include "tasks/lecture_choix.hpp"
 
 namespace tolvek {
 namespace {
@@ -14,14 +15,6 @@ namespace pa = p_afficher;
 
 std::string nombre(std::int64_t valeur, int largeur = 0) {
   return pa::es_entier::image(valeur, largeur);
-}
-
-// A choice: the prompt without a line end, one character, the rest of the line discarded.
-char lit_choix(std::string_view invite) {
-  pa::put(invite);
-  const char choix = pa::get();
-  pa::skip_line();
-  return choix;
 }
 
 // An integer typed on its own line; nothing when the text is not an integer. The rest of the

@@ -5,6 +5,7 @@
 #include "game/console.hpp"
 #include "game/jeu.hpp"
 #include "game/p_afficher.hpp"
+#include "game/vitesses.hpp"
 #include "tasks/lecture_choix.hpp"
 #include "tasks/menu_selection_messages.hpp"
 

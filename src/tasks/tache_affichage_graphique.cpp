@@ -9,20 +9,6 @@
 
 namespace tolvek {
 
-using adagraph::color_type;
-
-t_couleurs_equipes construit_couleurs_equipes(std::int32_t nombre_equipes) {
-  t_couleurs_equipes couleurs(nombre_equipes);
-  color_type couleur_temp = color_type::black;
-  for (std::int32_t equipe_courante = 1; equipe_courante <= nombre_equipes;) {
-    if (couleur_temp != color_type::black && couleur_temp != color_type::white &&
-        couleur_temp != color_type::dark_gray)
-      couleurs[equipe_courante++] = couleur_temp;
-    couleur_temp = adagraph::next_color(couleur_temp);
-  }
-  return couleurs;
-}
-
 tache_affichage_graphique::tache_affichage_graphique(moteur& jeu, tache_superviseur& superviseur,
                                                      adagraph::mode sortie)
     : tache_affichage_graphique(jeu, superviseur.entree_synchronise_affichage(), sortie,
@@ -48,7 +34,6 @@ void tache_affichage_graphique::lancer(depart_commun* depart) {
 }
 
 void tache_affichage_graphique::corps() {
-  couleur_equipe_ = construit_couleurs_equipes(jeu_.dims.nombre_equipes());
   est_mort_.assign(static_cast<std::size_t>(jeu_.dims.nombre_robots()), false);
   demarrer_.accepter([](bool) {});
   try {
@@ -75,10 +60,10 @@ void tache_affichage_graphique::dessine() {
       std::min((pixel_xmax_ + 1 - marge_fenetre) / taille_case, jeu_.dims.largeur_labyrinthe());
   nb_cases_max_y_ =
       std::min((pixel_ymax_ + 1 - marge_fenetre) / taille_case, jeu_.dims.hauteur_labyrinthe());
-  t_tableau<color_type> couleur_robot(jeu_.dims.nombre_robots());
-  for (std::int32_t n = 1; n <= jeu_.dims.nombre_robots(); ++n)
-    couleur_robot[n] = couleur_equipe_[jeu_.robots.numero_equipe(n)];
-  cases_dessinees_ = cases_dessinees(nb_cases_max_x_, nb_cases_max_y_, std::move(couleur_robot));
+  couleur_robot_ = construit_couleurs_robots(
+      construit_couleurs_equipes(jeu_.dims.nombre_equipes()), jeu_.dims.nombre_robots(),
+      [this](std::int32_t n) { return jeu_.robots.numero_equipe(n); });
+  cases_dessinees_ = cases_dessinees(nb_cases_max_x_, nb_cases_max_y_, couleur_robot_);
   affiche_regles(graphique_, nb_cases_max_x_, nb_cases_max_y_);
   affiche_origine(graphique_, x_char_, y_char_);
   affiche_labyrinthe();
@@ -133,8 +118,8 @@ void tache_affichage_graphique::redessine_robots() {
 void tache_affichage_graphique::dessine_case(const t_coordonnees& coordonnees,
                                              const t_case& case_affiche) {
   if (!cases_dessinees_.change(coordonnees, case_affiche)) return;
-  affiche_case(graphique_, couleur_equipe_, jeu_.robots, pixel_x(coordonnees.x),
-               pixel_y(coordonnees.y), case_affiche);
+  affiche_case(graphique_, couleur_robot_, pixel_x(coordonnees.x), pixel_y(coordonnees.y),
+               case_affiche);
 }
 
 bool tache_affichage_graphique::synchronise() {

@@ -19,13 +19,10 @@
 #include "sync/entree.hpp"
 #include "tasks/affiche_case.hpp"
 #include "tasks/cases_dessinees.hpp"
+#include "tasks/couleurs_equipes.hpp"
 #include "tasks/tache_superviseur.hpp"
 
 namespace tolvek {
-
-// Teams take the colours in declared order from black on, skipping black, white and dark_gray,
-// back to black after white: period 13, team 1 blue, team 13 yellow, team 14 blue again.
-t_couleurs_equipes construit_couleurs_equipes(std::int32_t nombre_equipes);
 
 class tache_affichage_graphique {
  public:
@@ -70,7 +67,7 @@ class tache_affichage_graphique {
   adagraph::kit graphique_;
 
   // The thread's own state.
-  t_couleurs_equipes couleur_equipe_;
+  t_couleurs_robots couleur_robot_;
   t_tableau<t_coordonnees> anciennes_coord_robots_;
   // What each cell shows: a drawing that would change nothing there is left out.
   cases_dessinees cases_dessinees_;

@@ -11,20 +11,6 @@ namespace tolvek {
 
 namespace {
 
-using std::chrono::milliseconds;
-using std::chrono::seconds;
-
-constexpr std::array<std::chrono::nanoseconds, vitesse_max> durees_vitesses = {
-    milliseconds(3000), milliseconds(2500), milliseconds(2000), milliseconds(1500),
-    milliseconds(1000), milliseconds(900),  milliseconds(800),  milliseconds(700),
-    milliseconds(600),  milliseconds(500),  milliseconds(400),  milliseconds(300),
-    milliseconds(200),  milliseconds(100),  milliseconds(90),   milliseconds(80),
-    milliseconds(70),   milliseconds(60),   milliseconds(50),   milliseconds(0)};
-
-std::string niveau(std::int32_t indice_vitesse) {
-  return std::to_string(indice_vitesse) + "/" + std::to_string(vitesse_max);
-}
-
 void affiche_bloc(std::string_view ligne) {
   p_afficher::zone_reservee zone;
   p_afficher::put_line_dans_zone_reserv(ligne);
@@ -37,12 +23,6 @@ void affiche_bloc(const std::array<std::string_view, N>& lignes) {
 }
 
 }  // namespace
-
-std::chrono::nanoseconds tab_vitesses(std::int32_t indice_vitesse) {
-  if (indice_vitesse < vitesse_min || indice_vitesse > vitesse_max)
-    throw erreur_intervalle("vitesse " + std::to_string(indice_vitesse) + " hors de 1..20");
-  return durees_vitesses[static_cast<std::size_t>(indice_vitesse - 1)];
-}
 
 const std::array<std::string_view, 7> aide_mode_normal = {" Touches accessibles(mode normal):",
                                                           "",
@@ -160,23 +140,15 @@ void tache_interface_utilisateur::touche_normale(char choix) {
 }
 
 void tache_interface_utilisateur::plus_vite() {
-  if (etat_.indice_vitesse < vitesse_max) {
-    ++etat_.indice_vitesse;
-    taches_.change_duree_tour(tab_vitesses(etat_.indice_vitesse));
-    affiche_bloc(" Augmentation de vitesse :  vitesse " + niveau(etat_.indice_vitesse));
-  } else {
-    affiche_bloc(" Deja vitesse maximum :  vitesse " + niveau(etat_.indice_vitesse));
-  }
+  const changement_vitesse pas = augmente_vitesse(etat_.indice_vitesse);
+  if (pas.change) taches_.change_duree_tour(tab_vitesses(etat_.indice_vitesse));
+  affiche_bloc(pas.ligne);
 }
 
 void tache_interface_utilisateur::moins_vite() {
-  if (etat_.indice_vitesse > vitesse_min) {
-    --etat_.indice_vitesse;
-    taches_.change_duree_tour(tab_vitesses(etat_.indice_vitesse));
-    affiche_bloc(" Diminution de vitesse :  vitesse " + niveau(etat_.indice_vitesse));
-  } else {
-    affiche_bloc(" Deja vitesse minimum :  vitesse " + niveau(etat_.indice_vitesse));
-  }
+  const changement_vitesse pas = diminue_vitesse(etat_.indice_vitesse);
+  if (pas.change) taches_.change_duree_tour(tab_vitesses(etat_.indice_vitesse));
+  affiche_bloc(pas.ligne);
 }
 
 void tache_interface_utilisateur::sequence_fin() {

@@ -14,17 +14,11 @@
 #include "game/durees.hpp"
 #include "game/jeu.hpp"
 #include "game/tache.hpp"
+#include "game/vitesses.hpp"
 #include "sync/entree.hpp"
 #include "tasks/taches_pilotees.hpp"
 
 namespace tolvek {
-
-// Speed levels 1 (slowest) .. 20 (no minimum turn length); level 10 is the default 0.5 s.
-constexpr std::int32_t vitesse_min = 1;
-constexpr std::int32_t vitesse_max = 20;
-constexpr std::int32_t vitesse_defaut = 10;
-// The turn duration of a level; a level outside 1 .. 20 raises erreur_intervalle.
-std::chrono::nanoseconds tab_vitesses(std::int32_t indice_vitesse);
 
 // The user interface's state that its menus read and change.
 struct etat_interface {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
+#include "fixtures/lit_png.hpp"
 #include "common/pty.hpp"
 #include "e2e/fichiers_essai.hpp"
 #include "replay/trace_essai.hpp"
@@ -92,8 +93,11 @@ TEST_F(rejeu, images_une_par_tour_et_celle_du_depart) {
       (std::set<std::string>{"tour_00000.png", "tour_00001.png", "tour_00002.png", "tour_00003.png",
                              "tour_00004.png", "tour_00005.png", "tour_00006.png"}));
   // Pictures of an unchanged turn are the same; a move changes the picture.
-  EXPECT_NE(dossier.lit("images/tour_00000.png"), dossier.lit("images/tour_00001.png"));
-  EXPECT_EQ(dossier.lit("images/tour_00005.png"), dossier.lit("images/tour_00006.png"));
+  const auto image = [&](const std::string& nom) {
+    return essai::lit_png(dossier.fichier("images/" + nom));
+  };
+  EXPECT_TRUE(image("tour_00000.png") != image("tour_00001.png"));
+  EXPECT_TRUE(image("tour_00005.png") == image("tour_00006.png"));
 }
 
 TEST_F(rejeu, touches_pause_un_tour_vitesse_et_fin) {

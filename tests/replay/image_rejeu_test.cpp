@@ -2,8 +2,7 @@
 // game in a child process on a terminal: the loaders on its files, the engine's threads, a trace
 // with every message kind, the display drawing off-screen, and the user interface, which ends the
 // game by itself once fewer than two teams are left. The trace is then replayed into a folder of
-// pictures, and the last one must be the game's, byte for byte (both are written by the same PNG
-// encoder).
+// pictures, and the last one, read back, must hold the game's pixels.
 //
 // The display's turn calls go through a relay, which saves its picture when the supervisor gives
 // it the end of the game. The relay also lets the display draw a turn only once every robot is
@@ -22,6 +21,7 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
+#include "fixtures/lit_png.hpp"
 #include "engine/moteur.hpp"
 #include "engine/t_tache_robot.hpp"
 #include "formats/chargeur_labyrinthe.hpp"
@@ -240,10 +240,9 @@ TEST_P(image_rejeu, la_derniere_image_du_rejeu_est_celle_de_la_partie) {
     ++tours;
   EXPECT_EQ(images, tours + 1);
   EXPECT_EQ(derniere.filename(), rejeu::nom_image(static_cast<std::int64_t>(tours)));
-  const std::string image_jeu = dossier.lit("jeu.png");
-  std::ifstream f(derniere, std::ios::binary);
-  const std::string image_rejeu{std::istreambuf_iterator<char>(f), {}};
-  ASSERT_FALSE(image_jeu.empty());
+  const essai::image image_jeu = essai::lit_png(dossier.fichier("jeu.png"));
+  const essai::image image_rejeu = essai::lit_png(derniere);
+  ASSERT_FALSE(image_jeu.pixels.empty());
   if (image_rejeu != image_jeu) {
     const auto garde = std::filesystem::temp_directory_path() / ("rejeu-" + p.nom);
     std::filesystem::create_directories(garde);

@@ -1,13 +1,14 @@
 // The README's frames of the example game stay true: replaying examples/partie_exemple.txt gives
-// docs/labyrinthe.png (the display's own start picture) as its start, and the frames of docs/.
+// docs/labyrinthe.png (the display's own start picture) as its start, and the frames of docs/,
+// pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 
 #include "common/dossier_temporaire.hpp"
+#include "fixtures/lit_png.hpp"
 #include "replay/images_rejeu.hpp"
 #include "replay/rejeu.hpp"
 
@@ -16,11 +17,6 @@ namespace {
 
 const std::filesystem::path sources = TOLVEK_SOURCES;
 
-std::string contenu(const std::filesystem::path& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  return {std::istreambuf_iterator<char>(f), {}};
-}
-
 TEST(images_exemple, les_images_du_readme_sont_celles_du_rejeu_de_l_exemple) {
   essai::dossier_temporaire dossier;
   ASSERT_EQ(rejeu::rejoue({.fichier_trace = (sources / "examples" / "partie_exemple.txt").string(),
@@ -28,11 +24,12 @@ TEST(images_exemple, les_images_du_readme_sont_celles_du_rejeu_de_l_exemple) {
             rejeu::rejeu_termine);
   const std::filesystem::path images = dossier.chemin();
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(images), {}), 255);
-  EXPECT_TRUE(contenu(images / rejeu::nom_image(0)) ==
-              contenu(sources / "docs" / "labyrinthe.png"));
+  EXPECT_TRUE(essai::lit_png(images / rejeu::nom_image(0)) ==
+              essai::lit_png(sources / "docs" / "labyrinthe.png"));
   for (const int tour : {40, 120, 254}) {
     const std::string nom = "rejeu_" + rejeu::nom_image(tour).string();
-    EXPECT_TRUE(contenu(images / rejeu::nom_image(tour)) == contenu(sources / "docs" / nom))
+    EXPECT_TRUE(essai::lit_png(images / rejeu::nom_image(tour)) ==
+                essai::lit_png(sources / "docs" / nom))
         << nom << " differs from the replay's picture; copy " << (images / rejeu::nom_image(tour))
         << " there if the change is meant";
   }

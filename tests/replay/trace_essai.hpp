@@ -33,7 +33,7 @@ inline std::string trace_options(const std::string& messages = "ooooooo", bool s
   std::string b = filet('=') + " MODIFICATION DES OPTIONS DE PARTIE\r\n\r\n" +
                   " AFFICHAGE STATISTIQUES : " + (stats ? "OUI" : "NON") + "\r\n\r\n";
   for (std::size_t i = 0; i < genres_message.size(); ++i)
-    b += " AFFICHAGE MESSAGE " + std::string(image(genres_message[i])) + " : " +
+    b += " AFFICHAGE MESSAGE " + std::string(tolvek::image(genres_message[i])) + " : " +
          (messages.at(i) == 'o' ? "OUI" : "NON") + "\r\n";
   return b + filet('=');
 }

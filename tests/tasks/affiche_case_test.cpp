@@ -5,9 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/fixture_jeu.hpp"
-#include "tasks/tache_affichage_graphique.hpp"
-
 namespace tolvek {
 namespace {
 
@@ -20,7 +17,7 @@ char lettre(const rgb& p) {
   if (p == rgb{172, 172, 172}) return 'g';  // light_gray
   if (p == rgb{79, 79, 79}) return 'D';     // dark_gray
   if (p == rgb{255, 255, 255}) return 'w';  // white
-  if (p == rgb{0, 0, 128}) return 'b';      // blue, team 1
+  if (p == rgb{0, 0, 128}) return 'b';      // blue, robot 1
   if (p == rgb{0, 128, 0}) return 'G';      // green
   if (p == rgb{0, 0, 0}) return 'k';        // black
   if (p == rgb{128, 0, 0}) return 'r';      // red, the background of these tests
@@ -40,7 +37,7 @@ class affiche_case_test : public ::testing::Test {
     graphique.draw_box(0, 0, x_max, y_max, color_type::red, adagraph::fill_type::fill);
   }
 
-  void dessine(const t_case& c) { affiche_case(graphique, couleurs, monde.jeu.robots, x0, y0, c); }
+  void dessine(const t_case& c) { affiche_case(graphique, couleurs, x0, y0, c); }
 
   // The cell's square and a one-pixel border around it.
   carte lit() {
@@ -53,9 +50,8 @@ class affiche_case_test : public ::testing::Test {
     return lignes;
   }
 
-  // Robot 1 of team 1 (blue), robot 2 of team 2.
-  essai::monde monde{{"####", "#12#", "####"}, {{.equipe = 1}, {.equipe = 2}}};
-  t_couleurs_equipes couleurs = construit_couleurs_equipes(2);
+  // Robot 1 in blue, robot 2 in green.
+  t_couleurs_robots couleurs{std::vector{color_type::blue, color_type::green}};
   adagraph::kit graphique{adagraph::mode::off_screen};
 };
 
@@ -166,9 +162,9 @@ TEST_F(affiche_case_test, draws_each_kind_of_cell_inside_its_square) {
   }
 }
 
-TEST_F(affiche_case_test, a_robot_is_drawn_in_its_teams_colour) {
+TEST_F(affiche_case_test, a_robot_is_drawn_in_its_own_colour) {
   dessine({libre, rien, 2});
-  EXPECT_EQ(graphique.pixel(x0 + 5, y0 + 5), (rgb{0, 128, 0}));  // team 2: green
+  EXPECT_EQ(graphique.pixel(x0 + 5, y0 + 5), (rgb{0, 128, 0}));  // robot 2: green
   EXPECT_EQ(graphique.pixel(x0 + 1, y0 + 5), (rgb{0, 128, 0}));
   EXPECT_EQ(graphique.pixel(x0 + 1, y0 + 1), (rgb{255, 255, 255}));
 }
@@ -179,10 +175,8 @@ TEST_F(affiche_case_test, a_robot_number_outside_the_table_is_a_range_failure) {
 }
 
 TEST_F(affiche_case_test, a_cell_outside_the_drawing_area_fails_in_the_kit) {
-  EXPECT_THROW(affiche_case(graphique, couleurs, monde.jeu.robots, 31, 0, {libre, rien, 0}),
-               adagraph::kit_error);
-  EXPECT_THROW(affiche_case(graphique, couleurs, monde.jeu.robots, 0, -1, {mur, rien, 0}),
-               adagraph::kit_error);
+  EXPECT_THROW(affiche_case(graphique, couleurs, 31, 0, {libre, rien, 0}), adagraph::kit_error);
+  EXPECT_THROW(affiche_case(graphique, couleurs, 0, -1, {mur, rien, 0}), adagraph::kit_error);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The picture of the example files that the README shows, kept true: the display task draws
 // examples/lab.txt with the robots of examples/robots.txt, and the picture must be
-// docs/labyrinthe.png exactly.
+// docs/labyrinthe.png pixel for pixel.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "adagraph/png.hpp"
+#include "fixtures/lit_png.hpp"
 #include "fixtures/fixture_jeu.hpp"
 #include "sync/entree.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
@@ -69,19 +70,15 @@ TEST(image_exemple, the_readme_picture_is_the_drawing_of_the_example_files) {
   affichage.demarrer(false);
   synchronise.attendre_en_attente(1);  // the full drawing is done
   adagraph::kit& g = affichage.graphique();
-  const std::vector<std::uint8_t> dessin = adagraph::encode_png(g.width(), g.height(), g.picture());
+  const essai::image dessin{g.width(), g.height(), g.picture()};
   synchronise.accepter([] { return true; });
   synchronise.accepter([] { return true; });
   affichage.attendre_fin();
 
-  std::ifstream f(sources / "docs" / "labyrinthe.png", std::ios::binary);
-  const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(f), {}};
-  if (image != dessin) {
+  if (essai::lit_png(sources / "docs" / "labyrinthe.png") != dessin) {
     const std::filesystem::path nouvelle =
         std::filesystem::temp_directory_path() / "labyrinthe.png";
-    std::ofstream(nouvelle, std::ios::binary)
-        .write(reinterpret_cast<const char*>(dessin.data()),
-               static_cast<std::streamsize>(dessin.size()));
+    adagraph::write_png(nouvelle.string(), dessin.largeur, dessin.hauteur, dessin.pixels);
     FAIL() << "the drawing differs from docs/labyrinthe.png; it is in " << nouvelle
            << ": look at it, and copy it there if the change is meant";
   }

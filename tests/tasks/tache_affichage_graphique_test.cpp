@@ -275,31 +275,6 @@ TEST(tache_affichage_graphique, the_first_answer_of_a_turn_is_not_looked_at) {
   EXPECT_TRUE(b.affichage.terminee());
 }
 
-TEST(tache_affichage_graphique, teams_take_the_colours_in_declared_order_with_period_13) {
-  using c = color_type;
-  const std::vector<c> treize = {c::blue,        c::green,      c::cyan,       c::red,
-                                 c::magenta,     c::brown,      c::light_gray, c::light_blue,
-                                 c::light_green, c::light_cyan, c::light_red,  c::light_magenta,
-                                 c::yellow};
-  struct cas {
-    std::int32_t equipes;
-    std::vector<c> attendu;
-  };
-  std::vector<c> quatorze = treize;
-  quatorze.push_back(c::blue);
-  const cas table[] = {
-      {1, {c::blue}},
-      {7, std::vector<c>(treize.begin(), treize.begin() + 7)},
-      {13, treize},
-      {14, quatorze},
-  };
-  for (const cas& k : table) {
-    SCOPED_TRACE(k.equipes);
-    const t_couleurs_equipes couleurs = construit_couleurs_equipes(k.equipes);
-    EXPECT_EQ(std::vector<c>(couleurs.begin(), couleurs.end()), k.attendu);
-  }
-}
-
 TEST(tache_affichage_graphique, robots_of_teams_7_13_and_14_are_light_gray_yellow_and_blue) {
   essai::monde m({"#####", "#123#", "#####"}, {{.equipe = 7}, {.equipe = 13}, {.equipe = 14}});
   banc b(m);

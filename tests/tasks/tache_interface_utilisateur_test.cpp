@@ -305,14 +305,5 @@ TEST(tache_interface_utilisateur, echec_de_la_tache_libere_les_autres) {
                      "[statistiques true]", "[statistiques true]", "[fin filtres=1010101]"}));
 }
 
-TEST(tab_vitesses, niveaux_et_bornes) {
-  EXPECT_EQ(tab_vitesses(1), 3s);
-  EXPECT_EQ(tab_vitesses(10), 500ms);
-  EXPECT_EQ(tab_vitesses(15), 90ms);
-  EXPECT_EQ(tab_vitesses(20), 0ms);
-  EXPECT_THROW(tab_vitesses(0), erreur_intervalle);
-  EXPECT_THROW(tab_vitesses(21), erreur_intervalle);
-}
-
 }  // namespace
 }  // namespace tolvek
