@@ -130,9 +130,10 @@ int main(int argc, char** argv) {
       "parties/s (%.2f s)\n"
       "mise en place d'une partie %.3f ms, jeu %.1f ms (%.1f tours), soit %.2f %%\n"
       "memoire de pointe %.1f Mio\n",
-      fin.terminees, par_equipe, cote, cote, parallele, processeurs(), repartir ? " repartis" : "",
-      static_cast<double>(fin.terminees) / duree, duree, 1e3 * secondes(mise_en_place) / n,
-      1e3 * secondes(jeu) / n, static_cast<double>(tours) / n,
-      100 * secondes(mise_en_place) / secondes(mise_en_place + jeu), r.ru_maxrss / 1024.0);
+      fin.terminees, par_equipe, cote, cote, parallele, processeurs(),
+      repartir && parallele > 1 ? " repartis" : "", static_cast<double>(fin.terminees) / duree,
+      duree, 1e3 * secondes(mise_en_place) / n, 1e3 * secondes(jeu) / n,
+      static_cast<double>(tours) / n, 100 * secondes(mise_en_place) / secondes(mise_en_place + jeu),
+      r.ru_maxrss / 1024.0);
   return fin.terminees == parties ? 0 : 1;
 }

@@ -20,16 +20,11 @@ std::vector<int> tranche(const std::vector<int>& processeurs, std::int64_t joueu
                          std::int64_t joueur) {
   const auto n = static_cast<std::int64_t>(processeurs.size());
   if (joueurs <= 1 || n < 4) return processeurs;
-  const auto au_rang = [&](std::int64_t k) { return processeurs[static_cast<std::size_t>(k % n)]; };
+  const std::int64_t taille = std::clamp<std::int64_t>(n / joueurs, 2, 3);
   std::vector<int> t;
-  if (2 * joueurs <= n) {
-    // Every CPU in one slice, the slices as even as can be.
-    for (std::int64_t k = joueur * n / joueurs; k < (joueur + 1) * n / joueurs; ++k)
-      t.push_back(au_rang(k));
-  } else {
-    t = {au_rang(2 * joueur), au_rang(2 * joueur + 1)};
-    std::sort(t.begin(), t.end());
-  }
+  for (std::int64_t k = joueur * taille; k < (joueur + 1) * taille; ++k)
+    t.push_back(processeurs[static_cast<std::size_t>(k % n)]);
+  std::sort(t.begin(), t.end());
   return t;
 }
 

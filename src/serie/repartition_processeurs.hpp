@@ -1,10 +1,12 @@
 // Games played side by side get a share of the CPUs each. A game's turns are short handoffs
-// between its threads; spread over every CPU, each handoff may cross to another CPU and the turn
-// entry switches to its spread wake-up, while on a few CPUs of its own a game's threads wake each
-// other where they already run. So each player of a series (the thread that plays its games one
-// after the other, and whose threads inherit its CPUs) is kept to a slice of the CPUs the
-// process may use: slices of at least two CPUs, taken in turn, sharing CPUs when there are more
-// players than pairs. One player keeps them all, as a single game does.
+// between its threads: spread over every CPU, each handoff may cross to another CPU, and from four
+// CPUs on the turn entry switches to its spread wake-up, made for games of thousands of robots;
+// on two or three CPUs of its own, a game's threads wake each other where they already run (a
+// game of 2 x 20 robots plays about twice as fast on two CPUs as on four). So each player of a
+// series (the thread that plays its games one after the other, and whose threads inherit its
+// CPUs) is kept to a slice of two or three of the CPUs the process may use, the slices taken in
+// turn, sharing CPUs when there are more players than slices. One player keeps them all, as a
+// single game does.
 #pragma once
 
 #include <cstdint>

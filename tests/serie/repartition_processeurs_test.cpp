@@ -38,13 +38,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         cas{"un_joueur_les_garde_tous", de_0_a(15), 1, {de_0_a(15)}},
         cas{"moins_de_quatre_processeurs_pas_de_part", {0, 1}, 3, {{0, 1}, {0, 1}, {0, 1}}},
-        // Every CPU used, the slices as even as can be.
+        // Three CPUs at most: from four on, the turn entry spreads its wake-ups.
         cas{"quatre_joueurs_sur_quinze",
             de_0_a(15),
             4,
-            {{0, 1, 2}, {3, 4, 5, 6}, {7, 8, 9, 10}, {11, 12, 13, 14}}},
+            {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 11}}},
         // The mask's own CPUs, whatever their numbers.
-        cas{"deux_joueurs_sur_un_masque", {2, 3, 8, 9, 11}, 2, {{2, 3}, {8, 9, 11}}},
+        cas{"deux_joueurs_sur_un_masque", {2, 3, 8, 9, 11}, 2, {{2, 3}, {8, 9}}},
         // More players than pairs: pairs in turn, shared.
         cas{"cinq_joueurs_sur_six", de_0_a(6), 5, {{0, 1}, {2, 3}, {4, 5}, {0, 1}, {2, 3}}},
         cas{"paire_qui_fait_le_tour", de_0_a(5), 3, {{0, 1}, {2, 3}, {0, 4}}}),
