@@ -23,11 +23,10 @@
 #include <vector>
 
 #include "barriere_reference.hpp"
-#include "engine/t_tache_robot.hpp"
 #include "fixtures/fixture_jeu.hpp"
 #include "sync/entree.hpp"
+#include "tasks/assemblage_partie.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
-#include "tasks/tache_superviseur.hpp"
 
 namespace {
 
@@ -42,22 +41,13 @@ struct partie_mesuree {
       : monde(essai::monde_ouvert(cote(nombre_robots), cote(nombre_robots), nombre_robots,
                                   nombre_equipes, 7,
                                   essai::fiche_robot{.energie = 2000000000, .force = 1})),
-        superviseur(monde->jeu, durees{.tour = std::chrono::nanoseconds(0)}) {
-    std::vector<t_tache_robot*> pointeurs;
-    for (std::int32_t n = 1; n <= nombre_robots; ++n) {
-      robots.push_back(
-          std::make_unique<t_tache_robot>(monde->jeu, n, superviseur.entree_demande_tour()));
-      pointeurs.push_back(robots.back().get());
-    }
-    superviseur.definir_robots(std::move(pointeurs));
-    superviseur.lancer();
-    for (auto& r : robots) r->lancer();
-    if (dessine) {
+        assemblage(monde->jeu, durees{.tour = std::chrono::nanoseconds(0)}),
+        superviseur(assemblage.superviseur()) {
+    if (dessine)
       affichage = std::make_unique<tache_affichage_graphique>(monde->jeu, superviseur,
                                                               adagraph::mode::off_screen);
-      affichage->lancer();
-    }
-    for (auto& r : robots) r->demarrer(false);
+    assemblage.lancer({.affichage = affichage.get()});
+    assemblage.demarrer_robots();
     if (affichage) affichage->demarrer(false);
     superviseur.demarrer_arreter(false);
   }
@@ -76,9 +66,7 @@ struct partie_mesuree {
       while (!tour()) {
       }
     interface_utilisateur.join();
-    if (affichage) affichage->attendre_fin();
-    superviseur.attendre_fin();
-    for (auto& r : robots) r->attendre_fin();
+    assemblage.attendre_fin();
   }
 
   static std::int32_t cote(std::int32_t nombre_robots) {
@@ -86,8 +74,8 @@ struct partie_mesuree {
   }
 
   std::unique_ptr<essai::monde> monde;
-  tache_superviseur superviseur;
-  std::vector<std::unique_ptr<t_tache_robot>> robots;
+  assemblage_partie assemblage;
+  tache_superviseur& superviseur;
   std::unique_ptr<tache_affichage_graphique> affichage;
 };
 

@@ -151,7 +151,7 @@ t_tab_activation_message genres(const option_connue& o, std::string_view texte) 
     std::string nom(texte.substr(debut, virgule - debut));
     std::transform(nom.begin(), nom.end(), nom.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    const auto g = std::find_if(genres_message.begin(), genres_message.end(),
+    const auto* const g = std::find_if(genres_message.begin(), genres_message.end(),
                                 [&](t_message_robot m) { return image(m) == nom; });
     if (g == genres_message.end())
       throw refus{"L'option " + nom_long(o) + " ne connait pas le genre \"" + nom +
@@ -165,6 +165,7 @@ t_tab_activation_message genres(const option_connue& o, std::string_view texte) 
 // The line read into `l`; raises refus.
 void lit(int argc, const char* const* argv, ligne_commande& l) {
   std::vector<::option> table;
+  table.reserve(options_connues.size() + 1);
   for (const option_connue& o : options_connues)
     table.push_back({o.nom, o.argument, nullptr, o.quoi});
   table.push_back({nullptr, 0, nullptr, 0});

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "game/analyse_entier.hpp"
+#include "game/sortie_console.hpp"
 #include "sync/mutex.hpp"
 
 namespace tolvek::console {
@@ -71,6 +72,18 @@ void passe_en_mode_ligne() {
   restaure();
 }
 
+// What was written goes out before a wait for input, so that a prompt is seen. Once the console's
+// output has failed nobody sees a prompt any more: the read is not made.
+void vide_sortie() {
+  std::cout.flush();
+  sortie_console::verifie();
+}
+
+// A terminal that echoes shows the line end typed to end a line, after what the program wrote.
+bool echo_a_l_ecran() {
+  return mode_initial_sauve.load() && !mode_touche.load() && (mode_initial.c_lflag & ECHO) != 0;
+}
+
 constexpr int aucun = -1;  // no character: end of input, or nothing waiting yet
 
 // The one buffer between file descriptor 0 and the callers.
@@ -96,7 +109,7 @@ class tampon_entree {
   // bloquant is false). Waits in poll(), never in a loop of empty reads.
   bool remplit(bool bloquant) REQUIRES(m) {
     if (fini_) return false;
-    std::cout.flush();
+    vide_sortie();
     if (pos_ > 0 && pos_ >= octets_.size() / 2) {
       octets_.erase(0, pos_);
       pos_ = 0;
@@ -110,6 +123,7 @@ class tampon_entree {
       const ssize_t n = pret < 0 ? -1 : ::read(STDIN_FILENO, bloc, sizeof bloc);
       if (n > 0) {
         octets_.append(bloc, static_cast<std::size_t>(n));
+        if (bloquant && echo_a_l_ecran()) sortie_console::ligne_finie_a_l_ecran();
         return true;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -148,7 +162,7 @@ std::string lit_ligne(std::size_t longueur_max) {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   passe_en_mode_ligne();
-  std::cout.flush();
+  vide_sortie();
   int c = e.regarde(true);
   if (c == aucun) throw fin_entree();
   std::string ligne;
@@ -164,7 +178,7 @@ char lit_caractere() {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   passe_en_mode_ligne();
-  std::cout.flush();
+  vide_sortie();
   for (;;) {
     const int c = e.regarde(true);
     if (c == aucun) throw fin_entree();
@@ -177,7 +191,7 @@ void saute_ligne(int nombre) {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   passe_en_mode_ligne();
-  std::cout.flush();
+  vide_sortie();
   for (int i = 0; i < nombre; ++i) {
     int c = e.regarde(true);
     if (c == aucun) throw fin_entree();
@@ -191,7 +205,7 @@ std::int64_t lit_entier() {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   passe_en_mode_ligne();
-  std::cout.flush();
+  vide_sortie();
   int c = e.regarde(true);
   for (; est_blanc(c); c = e.regarde(true)) e.avance();
   if (c == aucun) throw fin_entree();
@@ -205,7 +219,7 @@ std::int64_t lit_entier() {
 
 bool lit_immediat(char& touche) {
   installe();
-  std::cout.flush();
+  vide_sortie();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
   mode_touche_sans_verrou();

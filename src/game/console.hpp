@@ -7,7 +7,8 @@
 // Input is read through one buffer of this unit only; nothing else may read file descriptor 0.
 // Every read first flushes std::cout, so a prompt without a line end is shown before the wait; a
 // line read switches to line mode before that flush, so what is typed once the prompt is seen (a
-// Ctrl-D included) is read as a line.
+// Ctrl-D included) is read as a line. Once the console's output has failed (sortie_console.hpp) a
+// read raises sortie_console::erreur_ecriture instead: nobody sees the prompt.
 // Line ends are LF or CR LF; the CR is never seen by the callers.
 #pragma once
 

@@ -18,8 +18,9 @@ void tache::lancer(std::string role, std::function<void()> corps, std::function<
         } catch (...) {
           echouee_ = true;
           try {
-            p_afficher::put_line("Exception : " + role);
+            p_afficher::put_line_a_part("Exception : " + role);
           } catch (...) {
+            // No memory left even for the line.
           }
         }
         if (a_la_fin) {

@@ -1,5 +1,6 @@
 // A thread of control of the game. Its body runs wrapped in the failure handler: a failure prints
-// "Exception : <role>" through the console guard and ends the thread. Writers hold the console
+// "Exception : <role>" through the console guard, on a line of its own (on the error output once
+// the console's output has failed), and ends the thread. Writers hold the console
 // and hit reservations through scoped guards, so unwinding has freed them before the line is
 // printed. `a_la_fin` runs on every way out (normal or failure), so a task can close its entries
 // and no caller waits for ever on a thread that is gone. A thread of a group started together

@@ -34,9 +34,10 @@ class fichier_resultats {
 
   // Inside the console reservation, since the guard's file state is shared; flushed before it
   // returns. Raises p_afficher::erreur_fichier.
-  void ecrit_dans_zone_reserv(const resultat_partie& resultat);
+  void ecrit_dans_zone_reserv(const resultat_partie& resultat)
+      REQUIRES(p_afficher::reservation_console);
   // Raises p_afficher::erreur_fichier when a write failed.
-  void ferme();
+  void ferme() EXCLUDES(p_afficher::reservation_console);
 
  private:
   p_afficher::fichier_texte fichier_;

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <new>
-#include <system_error>
 
 #include "engine/moteur.hpp"
-#include "engine/t_tache_robot.hpp"
 #include "game/compteur_tour.hpp"
-#include "game/depart_commun.hpp"
 #include "serie/arbitre_fin.hpp"
 #include "serie/pilote_partie.hpp"
 #include "setup/dialogues.hpp"
-#include "sync/entree.hpp"
+#include "tasks/assemblage_partie.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
 #include "tasks/tache_statistiques.hpp"
-#include "tasks/tache_superviseur.hpp"
 
 namespace tolvek::serie {
 
@@ -30,11 +25,13 @@ void cree_trace(const reglages_partie& r, const t_nom_fichier& nom) {
   p_afficher::fichier_texte fichier;
   try {
     p_afficher::create(fichier, nom.nom(), r.entrees);
-    // Games of a series write their headers side by side: the guard keeps each file's unflushed
-    // state to the one thread holding it.
-    p_afficher::zone_reservee zone;
-    ecrit_entete_trace(fichier, nom, r.nom_labyrinthe, r.nom_robots, date_du_jour());
-    p_afficher::flush(fichier);
+    {
+      // What a trace is written with: games of a series write their headers side by side.
+      p_afficher::zone_reservee zone;
+      ecrit_entete_trace(fichier, nom, r.nom_labyrinthe, r.nom_robots, date_du_jour());
+      // Flushed while still open, so a write failure leaves it open and the header is deleted.
+      p_afficher::flush(fichier);
+    }
     p_afficher::close(fichier);
   } catch (const p_afficher::erreur_fichier& e) {
     if (fichier.est_ouvert()) {
@@ -81,61 +78,21 @@ resultat_partie joue_partie(const donnees_partie& donnees, const reglages_partie
     cree_trace(r, nom_trace);
   }
   copie_partie copie_jeu = copie(donnees);
-  const dimensions& dims = *donnees.dims;
   acces_compteur compteur;
-  moteur jeu(dims, *copie_jeu.labyrinthe, copie_jeu.robots, donnees.nombre_robots_initial,
+  moteur jeu(*donnees.dims, *copie_jeu.labyrinthe, copie_jeu.robots, donnees.nombre_robots_initial,
              r.trace.has_value(), nom_trace, r.graine, compteur);
-  // Outlives every thread below: they all wait on it before their first step.
-  depart_commun depart;
-
-  tache_superviseur superviseur(jeu, durees{.tour = r.duree_tour});
-  // Created in index order, so robot thread k drives row k of the robot table.
-  std::vector<std::unique_ptr<t_tache_robot>> robots;
-  std::vector<t_tache_robot*> tab_taches_robot;
-  for (std::int32_t numero = 1; numero <= dims.nombre_robots(); ++numero) {
-    robots.push_back(
-        std::make_unique<t_tache_robot>(jeu, numero, superviseur.entree_demande_tour()));
-    tab_taches_robot.push_back(robots.back().get());
-  }
-  superviseur.definir_robots(tab_taches_robot);
+  assemblage_partie partie(jeu, durees{.tour = r.duree_tour});
   arbitre_fin arbitre(jeu, r.tours, interruption);
-  superviseur.definir_arret_automatique([&arbitre] { return arbitre.dernier_tour(); });
+  partie.superviseur().definir_arret_automatique([&arbitre] { return arbitre.dernier_tour(); });
   tache_statistiques statistiques(jeu, durees{}, {.pauses = false, .titre = r.titre});
   std::unique_ptr<tache_affichage_graphique> affichage;
-  if (r.fenetre) affichage = std::make_unique<tache_affichage_graphique>(jeu, superviseur);
-
-  // No thread does anything until all of them exist; when one cannot be created, those already
-  // created are sent back untouched and joined as the objects go.
-  try {
-    superviseur.lancer(&depart);
-    statistiques.lancer(&depart);
-    if (affichage) affichage->lancer(&depart);
-    for (auto& robot : robots) robot->lancer(&depart);
-  } catch (const std::system_error&) {
-    depart.abandonner();
-    throw std::bad_alloc();
-  } catch (const std::bad_alloc&) {
-    depart.abandonner();
-    throw;
-  }
-  depart.partir();
+  if (r.fenetre) affichage = std::make_unique<tache_affichage_graphique>(jeu, partie.superviseur());
+  partie.lancer({.statistiques = &statistiques, .affichage = affichage.get()});
   const auto lancee = horloge::now();
 
-  pilote_partie pilote(jeu, robots, superviseur, statistiques, affichage.get(), arbitre);
+  pilote_partie pilote(partie, statistiques, affichage.get(), arbitre);
   pilote.joue(r.messages, r.statistiques);
-
-  // A supervisor that failed before its start calls leaves robots waiting for their second
-  // start: give it to every robot still running.
-  for (auto& robot : robots) {
-    if (robot->terminee()) continue;
-    try {
-      robot->demarrer(true);
-    } catch (const sync::tache_terminee&) {
-    }
-  }
-  for (auto& robot : robots) robot->attendre_fin();
-  if (affichage) affichage->attendre_fin();
-  statistiques.attendre_fin();
+  partie.attendre_fin();
 
   resultat_partie resultat;
   resultat.numero = r.numero;

@@ -21,12 +21,11 @@ void sans_tache_terminee(Appel appel) {
 
 }  // namespace
 
-pilote_partie::pilote_partie(moteur& jeu, std::vector<std::unique_ptr<t_tache_robot>>& robots,
-                             tache_superviseur& superviseur, tache_statistiques& statistiques,
+pilote_partie::pilote_partie(assemblage_partie& partie, tache_statistiques& statistiques,
                              tache_affichage_graphique* affichage, arbitre_fin& arbitre)
-    : jeu_(jeu),
-      robots_(robots),
-      superviseur_(superviseur),
+    : partie_(partie),
+      jeu_(partie.jeu()),
+      superviseur_(partie.superviseur()),
       statistiques_(statistiques),
       affichage_(affichage),
       arbitre_(arbitre) {}
@@ -61,8 +60,10 @@ void pilote_partie::demarre(const t_tab_activation_message& messages, bool stati
 
 void pilote_partie::libere_taches() {
   // Each robot claims its start cell once released; a robot that is gone has none to claim.
-  while (robots_demarres_ < robots_.size())
-    sans_tache_terminee([&] { robots_[robots_demarres_++]->demarrer(false); });
+  if (!robots_demarres_) {
+    robots_demarres_ = true;
+    partie_.demarrer_robots();
+  }
   if (affichage_ && !affichage_demarre_) {
     affichage_demarre_ = true;
     sans_tache_terminee([&] { affichage_->demarrer(false); });

@@ -9,12 +9,9 @@
 // not started, and every thread is still released and stopped.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "engine/moteur.hpp"
-#include "engine/t_tache_robot.hpp"
 #include "serie/arbitre_fin.hpp"
+#include "tasks/assemblage_partie.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
 #include "tasks/tache_statistiques.hpp"
 #include "tasks/tache_superviseur.hpp"
@@ -23,10 +20,9 @@ namespace tolvek::serie {
 
 class pilote_partie {
  public:
-  // Every task must have been launched. Without a display, the supervisor is told at once that it
-  // has none.
-  pilote_partie(moteur& jeu, std::vector<std::unique_ptr<t_tache_robot>>& robots,
-                tache_superviseur& superviseur, tache_statistiques& statistiques,
+  // The game must have been launched with `statistiques` and `affichage` (when not null).
+  // Without a display, the supervisor is told at once that it has none.
+  pilote_partie(assemblage_partie& partie, tache_statistiques& statistiques,
                 tache_affichage_graphique* affichage, arbitre_fin& arbitre);
 
   // Returns once the rankings are printed and the trace is ended.
@@ -38,14 +34,14 @@ class pilote_partie {
   void termine();
   void ecrit_fin_de_partie();
 
+  assemblage_partie& partie_;
   moteur& jeu_;
-  std::vector<std::unique_ptr<t_tache_robot>>& robots_;
   tache_superviseur& superviseur_;
   tache_statistiques& statistiques_;
   tache_affichage_graphique* affichage_;
   arbitre_fin& arbitre_;
 
-  std::size_t robots_demarres_ = 0;
+  bool robots_demarres_ = false;
   bool affichage_demarre_ = false;
   bool superviseur_demarre_ = false;
   bool sans_affichage_dit_ = false;

@@ -116,7 +116,6 @@ void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
                         const t_nom_fichier& nom_fichier_labyrinthe,
                         const t_nom_fichier& nom_fichier_robots, const date_calendrier& date) {
   const std::string filet = " " + std::string(79, '=');
-  // The main program runs alone: the file needs no console reservation.
   for (const std::string& ligne : {
            filet,
            " Fichier de tracage : " + nom_fichier_tracage.champ(),
@@ -148,10 +147,14 @@ void cree_fichier_trace(p_afficher::fichier_texte& fichier_tracage,
     if (const auto id = p_afficher::identite(entree->nom())) entrees.push_back(*id);
   try {
     p_afficher::create(fichier_tracage, nom_fichier_tracage.nom(), entrees);
-    ecrit_entete_trace(fichier_tracage, nom_fichier_tracage, nom_fichier_labyrinthe,
-                       nom_fichier_robots, date);
-    // Flushed while still open, so a write failure leaves it open and the header is deleted.
-    p_afficher::flush(fichier_tracage);
+    {
+      // The main program runs alone: the reservation is free, and is what the trace's writes take.
+      p_afficher::zone_reservee zone;
+      ecrit_entete_trace(fichier_tracage, nom_fichier_tracage, nom_fichier_labyrinthe,
+                         nom_fichier_robots, date);
+      // Flushed while still open, so a write failure leaves it open and the header is deleted.
+      p_afficher::flush(fichier_tracage);
+    }
     p_afficher::close(fichier_tracage);
   } catch (const p_afficher::erreur_fichier&) {
     affiche_lignes({" Erreur :  Impossible de creer le fichier de trace"});

@@ -42,7 +42,8 @@ std::string image_date(const date_calendrier& date);
 void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
                         const t_nom_fichier& nom_fichier_tracage,
                         const t_nom_fichier& nom_fichier_labyrinthe,
-                        const t_nom_fichier& nom_fichier_robots, const date_calendrier& date);
+                        const t_nom_fichier& nom_fichier_robots, const date_calendrier& date)
+    REQUIRES(p_afficher::reservation_console);
 
 // Asks for the trace file's name, creates the file in `fichier_tracage`, writes its header and
 // closes it. A name that designates the maze or the robots file is a trace that cannot be

@@ -1,5 +1,7 @@
 #include "setup/tolvek.hpp"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include "game/console.hpp"
 #include "game/jeu.hpp"
 #include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
 #include "setup/dialogues.hpp"
 #include "setup/options_execution.hpp"
 #include "setup/partie.hpp"
@@ -24,6 +27,7 @@ namespace {
 constexpr int fin_normale = 0;
 constexpr int fin_sur_erreur = 1;
 constexpr int fin_de_l_entree = 2;
+// A file or the console failed during the set-up, or the console's output during the game.
 constexpr int fin_sur_peripherique = 3;
 // The game ended, but its trace is incomplete: a write to it failed during the game.
 constexpr int fin_trace_incomplete = 4;
@@ -70,9 +74,7 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
                    .active_debug = options.active_debug,
                    .filtre_messages = options.filtre_messages});
   } catch (const std::bad_alloc&) {
-    // What the console already holds comes first.
-    std::cout.flush();
-    std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
+    p_afficher::put_line_erreur_a_part("Erreur :  Memoire insuffisante!");
     throw FIN_PROGRAMME();
   }
 }
@@ -122,39 +124,58 @@ void attend_entree() {
     console::saute_ligne();
   } catch (const console::fin_entree&) {
     // Nobody left to press ENTER.
+  } catch (const sortie_console::erreur_ecriture&) {
+    // Nobody sees the question.
   }
 }
 
-// A read or write of a file or of the console that failed.
+// A read or write of a file or of the console that failed. Once the console's output is gone the
+// message goes to the error output, where it may still be seen.
 int termine_sur_peripherique(fichiers_du_programme& f) {
-  std::cout << " Erreur :  Le programme ne peut se terminer correctement du a\n"
-               "           des problemes avec votre peripherique de stockage.\n"
-               "\n";
+  (sortie_console::en_echec() ? std::cerr : std::cout)
+      << " Erreur :  Le programme ne peut se terminer correctement du a\n"
+         "           des problemes avec votre peripherique de stockage.\n"
+         "\n";
   ferme_fichiers(f);
   attend_entree();
   return fin_sur_peripherique;
+}
+
+// The end after an error reported on the console, unless the console's output failed meanwhile:
+// then the report never reached anyone, and the device failure is what is told.
+int termine_apres_erreur(fichiers_du_programme& f, int statut) {
+  if (!sortie_console::en_echec()) {
+    ferme_fichiers(f);
+    attend_entree();
+    if (!sortie_console::en_echec()) return statut;
+  }
+  return termine_sur_peripherique(f);
 }
 
 }  // namespace
 
 int programme_principal() {
   console::installe();
+  // Every write to the console goes through it, so a failed one is seen wherever it happens.
+  sortie_console::suivi suivi_console(std::cout, STDOUT_FILENO);
   fichiers_du_programme f;
   try {
-    return deroule(f) ? fin_normale : fin_trace_incomplete;
+    const bool trace_complete = deroule(f);
+    // The console's output failed during the game: each thread that met it has said so, and the
+    // game has ended in order, its trace whole unless a write to it failed too.
+    if (sortie_console::en_echec()) return fin_sur_peripherique;
+    return trace_complete ? fin_normale : fin_trace_incomplete;
   } catch (const FIN_PROGRAMME&) {
-    ferme_fichiers(f);
-    attend_entree();
-    return fin_sur_erreur;
+    return termine_apres_erreur(f, fin_sur_erreur);
   } catch (const console::fin_entree&) {
     // The question being asked stays without its answer: end its line first.
     std::cout << '\n';
-    ferme_fichiers(f);
-    attend_entree();
-    return fin_de_l_entree;
+    return termine_apres_erreur(f, fin_de_l_entree);
   } catch (const std::ios_base::failure&) {
     return termine_sur_peripherique(f);
   } catch (const p_afficher::erreur_fichier&) {
+    return termine_sur_peripherique(f);
+  } catch (const sortie_console::erreur_ecriture&) {
     return termine_sur_peripherique(f);
   }
 }

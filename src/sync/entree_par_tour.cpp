@@ -3,7 +3,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <climits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -62,11 +61,24 @@ bool entree_par_tour::ouvert(std::uint32_t porte, std::uint64_t tour) {
   return (ecart & 0x7fffffffu) < 0x40000000u;
 }
 
-void entree_par_tour::compte(int parite) {
-  if (arrivees_[parite].fetch_add(1, std::memory_order_acq_rel) + 1 == nombre_) {
+std::uint32_t entree_par_tour::compte(int parite) {
+  // seq_cst: an observer that marks this word after the increment, or lowers its threshold after
+  // the call read it, then reads the count with the increment in it.
+  const std::uint32_t avant = arrivees_[parite].fetch_add(1, std::memory_order_seq_cst);
+  if (static_cast<std::int32_t>((avant & masque_compte) + 1) == nombre_) {
     complet_[parite].store(1, std::memory_order_release);
     complet_[parite].notify_one();
   }
+  return avant;
+}
+
+void entree_par_tour::signale_appel(std::uint32_t compte_avant) {
+  // Counted with the withdrawn callers, so never below the calls the observer counts: the call
+  // that brings the calls to the threshold always signals.
+  if ((compte_avant & masque_compte) + 1 < seuil_observe_.load(std::memory_order_seq_cst)) return;
+  // After the count, so that an observer that missed it has not yet read the word it sleeps on.
+  signal_observateurs_.fetch_add(1, std::memory_order_seq_cst);
+  reveiller_tous(signal_observateurs_);
 }
 
 bool entree_par_tour::appeler(std::int32_t numero) {
@@ -76,14 +88,9 @@ bool entree_par_tour::appeler(std::int32_t numero) {
   const std::uint64_t tour = p.dernier_appel.load(std::memory_order_relaxed) + 1;
   // seq_cst: a waker that does not see this call yet must leave this caller to see the gate open.
   p.dernier_appel.store(tour, std::memory_order_seq_cst);
-  const int parite_appel = static_cast<int>(tour % 2);
-  const std::int32_t appels = appels_[parite_appel].fetch_add(1, std::memory_order_seq_cst) + 1;
-  // After the count, so that an observer that missed it has not yet read the word it sleeps on.
-  inscriptions_.fetch_add(1, std::memory_order_seq_cst);
-  if (observateurs_.load(std::memory_order_seq_cst) > 0 &&
-      appels >= seuil_observe_.load(std::memory_order_seq_cst))
-    inscriptions_.notify_all();
-  compte(parite_appel);
+  const std::uint32_t compte_avant = compte(static_cast<int>(tour % 2));
+  if (compte_avant & marque_observateur) [[unlikely]]
+    signale_appel(compte_avant);
 
   if (mode_ == reveil::arbre) {
     if (!ouvert(attendre_en_arbre(numero, tour), tour)) throw tache_terminee();
@@ -174,7 +181,10 @@ void entree_par_tour::retirer(std::int32_t numero) {
   ++retires_;
   // Counted now in the counts already started for its rounds; later counts start with it.
   for (int parite = 0; parite < 2; ++parite)
-    if (tour_compte_[parite] >= depuis) compte(parite);
+    if (tour_compte_[parite] >= depuis) {
+      compte(parite);
+      ++retires_comptes_[parite];
+    }
 }
 
 void entree_par_tour::repondre_a_tous(bool reponse) {
@@ -203,8 +213,11 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
   // No call for round tour + 2 can come before round tour + 1 opens.
   verrou v(m_);
   tour_compte_[parite] = tour + 2;
-  arrivees_[parite].store(retires_, std::memory_order_release);
-  appels_[parite].store(0, std::memory_order_seq_cst);
+  // No call and no mark can change the word meanwhile: the mark changes under m_ only.
+  arrivees_[parite].store(
+      static_cast<std::uint32_t>(retires_) | (observateurs_ > 0 ? marque_observateur : 0),
+      std::memory_order_seq_cst);
+  retires_comptes_[parite] = retires_;
   // Everybody withdrawn: the count is complete before any call.
   complet_[parite].store(retires_ >= nombre_ ? 1 : 0, std::memory_order_release);
 }
@@ -224,32 +237,44 @@ void entree_par_tour::fermer() {
       p.mot_reveil.fetch_add(1, std::memory_order_seq_cst);
       reveiller_un(p.mot_reveil);
     }
-  inscriptions_.fetch_add(1, std::memory_order_seq_cst);
-  inscriptions_.notify_all();
+  signal_observateurs_.fetch_add(1, std::memory_order_seq_cst);
+  reveiller_tous(signal_observateurs_);
+}
+
+std::size_t entree_par_tour::appels_comptes(int parite, std::uint32_t mot) const {
+  return (mot & masque_compte) - static_cast<std::uint32_t>(retires_comptes_[parite]);
 }
 
 std::size_t entree_par_tour::en_attente() const {
   // The calls counted for the round after the last one opened: nobody calls further ahead.
-  const std::uint64_t ouvert = tour_ouvert_.load(std::memory_order_seq_cst);
-  return static_cast<std::size_t>(appels_[(ouvert + 1) % 2].load(std::memory_order_seq_cst));
+  // Under m_, no count starts again and no withdrawal is counted meanwhile.
+  verrou v(m_);
+  const int parite = static_cast<int>((tour_ouvert_.load(std::memory_order_seq_cst) + 1) % 2);
+  return appels_comptes(parite, arrivees_[parite].load(std::memory_order_seq_cst));
 }
 
 void entree_par_tour::attendre_en_attente(std::size_t n) {
-  observateurs_.fetch_add(1, std::memory_order_seq_cst);
-  // Calls wake observers only from this many on.
-  const auto voulu = static_cast<std::int32_t>(std::min<std::size_t>(n, INT32_MAX));
-  std::int32_t seuil = seuil_observe_.load(std::memory_order_seq_cst);
-  while (voulu < seuil && !seuil_observe_.compare_exchange_weak(seuil, voulu)) {
+  {
+    verrou v(m_);
+    // Calls signal observers only from this many on, and only once the words are marked.
+    const auto voulu = static_cast<std::uint32_t>(std::min<std::size_t>(n, masque_compte));
+    if (voulu < seuil_observe_.load(std::memory_order_relaxed))
+      seuil_observe_.store(voulu, std::memory_order_seq_cst);
+    if (observateurs_++ == 0)
+      for (auto& mot : arrivees_) mot.fetch_or(marque_observateur, std::memory_order_seq_cst);
   }
   while (true) {
-    const std::uint32_t inscriptions = inscriptions_.load(std::memory_order_seq_cst);
-    if ((porte_.load(std::memory_order_acquire) & bit_ferme) || en_attente() >= n) break;
-    inscriptions_.wait(inscriptions, std::memory_order_seq_cst);
+    const std::uint32_t signal = signal_observateurs_.load(std::memory_order_seq_cst);
+    if ((porte_.load(std::memory_order_seq_cst) & bit_ferme) || en_attente() >= n) break;
+    dormir_tant_que(signal_observateurs_, signal);
   }
-  // The last observer out lifts the threshold; one still waiting keeps a low one, which only
-  // costs it wake-ups.
-  if (observateurs_.fetch_sub(1, std::memory_order_seq_cst) == 1)
-    seuil_observe_.store(INT32_MAX, std::memory_order_seq_cst);
+  // The last observer out takes the mark away; one still waiting keeps a low threshold, which
+  // only costs it wake-ups.
+  verrou v(m_);
+  if (--observateurs_ == 0) {
+    for (auto& mot : arrivees_) mot.fetch_and(masque_compte, std::memory_order_seq_cst);
+    seuil_observe_.store(UINT32_MAX, std::memory_order_seq_cst);
+  }
 }
 
 std::uint32_t entree_par_tour::nombre_reponses(std::int32_t numero) const {

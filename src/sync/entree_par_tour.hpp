@@ -23,7 +23,6 @@
 #pragma once
 
 #include <atomic>
-#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -77,11 +76,13 @@ class entree_par_tour {
     return sans_essai_ ? attente::sommeil : attente::essai_puis_sommeil;
   }
 
-  // Observers (tests, invariant checks). Calls waiting, put-back ones included.
-  std::size_t en_attente() const;
+  // Observers (tests, invariant checks). They cost the callers nothing while none waits: a
+  // waiting observer marks the count words, and only the calls that find the mark signal it.
+  // Calls waiting, put-back ones included.
+  std::size_t en_attente() const EXCLUDES(m_);
   // Returns once at least `n` calls wait (or the entry is closed): with the task held elsewhere,
   // every caller has then finished what it did after its last answer.
-  void attendre_en_attente(std::size_t n);
+  void attendre_en_attente(std::size_t n) EXCLUDES(m_);
   // How many answers the caller has received so far.
   std::uint32_t nombre_reponses(std::int32_t numero) const;
 
@@ -104,9 +105,18 @@ class entree_par_tour {
   static std::uint32_t porte_du_tour(std::uint64_t tour) {
     return static_cast<std::uint32_t>(tour << 1);
   }
+  // A count word: the calls and withdrawn callers counted for a round in the low 31 bits (never
+  // more than N), and the observers' mark. A call learns of the mark from its own increment.
+  static constexpr std::uint32_t marque_observateur = 1u << 31;
+  static constexpr std::uint32_t masque_compte = marque_observateur - 1;
   static bool ouvert(std::uint32_t porte, std::uint64_t tour);
-  // Counts one call (or a withdrawn caller) towards the round counted at `parite`.
-  void compte(int parite);
+  // Counts one call (or a withdrawn caller) towards the round counted at `parite`; returns the
+  // count word as it was before.
+  std::uint32_t compte(int parite);
+  // A call counted on a marked word: wakes the observers once the count reaches their threshold.
+  void signale_appel(std::uint32_t compte_avant);
+  // The calls (withdrawals left out) in the count word `mot` of parity `parite`.
+  std::size_t appels_comptes(int parite, std::uint32_t mot) const REQUIRES(m_);
   // reveil::unique: waits in the caller's group until round `tour` opens; returns the gate word.
   std::uint32_t attendre_en_groupe(std::int32_t numero, std::uint64_t tour);
   // reveil::arbre: waits on the caller's own word until round `tour` opens, then wakes its
@@ -125,22 +135,24 @@ class entree_par_tour {
   alignas(64) std::atomic<std::uint32_t> porte_{0};
   std::atomic<std::uint64_t> tour_ouvert_{0};  // written by the task only
   std::atomic<bool> reponses_[2] = {false, false};
-  // Calls counted for the round each parity counts (rounds r and r + 1 are never counted in one).
-  alignas(64) std::atomic<std::int32_t> arrivees_[2] = {0, 0};
+  // The count words of the rounds each parity counts (rounds r and r + 1 are never counted in
+  // one).
+  alignas(64) std::atomic<std::uint32_t> arrivees_[2] = {0, 0};
   // Set by the call that completes a count: the task sleeps on this, not on the count, which
   // changes with every call and would keep waking it.
   alignas(64) std::atomic<std::uint32_t> complet_[2] = {0, 0};
-  // Calls (withdrawals not included) counted for the round each parity counts, for observers.
-  alignas(64) std::atomic<std::int32_t> appels_[2] = {0, 0};
-  alignas(64) std::atomic<std::uint32_t> inscriptions_{0};  // bumped by every call, for observers
-  std::atomic<int> observateurs_{0};
-  std::atomic<std::int32_t> seuil_observe_{INT32_MAX};  // the least count an observer waits for
+  // Observers only, away from the words every call touches: the least count one waits for
+  // (written under m_), and the word they sleep on, bumped by the calls that reach it.
+  alignas(64) std::atomic<std::uint32_t> seuil_observe_{UINT32_MAX};
+  mot_attente signal_observateurs_{0};
 
-  // Withdrawals against the task starting a new count.
-  mutex m_;
+  // Withdrawals and observers against the task starting a new count.
+  mutable mutex m_;
   std::uint64_t tour_compte_[2] GUARDED_BY(m_) = {2, 1};  // the round each parity counts
   std::int32_t retires_ GUARDED_BY(m_) = 0;
+  std::int32_t retires_comptes_[2] GUARDED_BY(m_) = {0, 0};  // withdrawals in each count
   std::unique_ptr<bool[]> retire_ GUARDED_BY(m_);
+  int observateurs_ GUARDED_BY(m_) = 0;
 };
 
 }  // namespace tolvek::sync

@@ -39,9 +39,10 @@ class SCOPED_CAPABILITY verrou {
                             Condition condition) {
     return cv.wait_until(lock_, echeance, condition);
   }
-  // Lets go of the lock for the length of a call (body of an accepted entry).
-  void relacher() { lock_.unlock(); }
-  void reprendre() { lock_.lock(); }
+  // Lets go of the lock for the length of a call made without it; the analysis then rejects any
+  // use of what the lock guards until reprendre.
+  void relacher() RELEASE() { lock_.unlock(); }
+  void reprendre() ACQUIRE() { lock_.lock(); }
 
  private:
   std::unique_lock<std::mutex> lock_;

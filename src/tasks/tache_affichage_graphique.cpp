@@ -42,7 +42,7 @@ void tache_affichage_graphique::corps() {
     } catch (const sync::tache_terminee&) {
       throw;
     } catch (...) {
-      p_afficher::put_line("Exception : affichage");
+      p_afficher::put_line_a_part("Exception : affichage");
       repond_sans_dessiner();
     }
   } catch (const sync::tache_terminee&) {

@@ -6,6 +6,7 @@
 
 #include "game/console.hpp"
 #include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
 
 namespace tolvek {
 namespace {
@@ -29,14 +30,16 @@ naturel nombre_tours(acces_compteur& compteur) {
 
 // Waits until the user ends an input line; the console reservation stays held meanwhile. The end
 // of the input counts as that line, here and at every later wait: nobody is left to press ENTER,
-// and the rankings are still printed and traced whole.
-void attend_enter(std::string_view invite) {
+// and the rankings are still printed and traced whole. So does a console whose output has failed:
+// nobody sees the prompt; the failure is told when the rankings' reservation is freed.
+void attend_enter(std::string_view invite) REQUIRES(pa::reservation_console) {
   pa::put_dans_zone_reserv(invite);
   try {
     pa::skip_line();
   } catch (const console::fin_entree&) {
     // Nothing was echoed: the prompt's line is ended here, so the next line starts on its own.
     pa::new_line_dans_zone_reserv();
+  } catch (const sortie_console::erreur_ecriture&) {
   }
 }
 
@@ -123,7 +126,7 @@ void tache_statistiques::affiche_classements() {
   // while the user reads. A failure (end of input included) frees it by unwinding.
   pa::zone_reservee zone;
   const bool pauses = presentation_.pauses;
-  const auto pages = [pauses](std::int32_t k) {
+  const auto pages = [pauses](std::int32_t k) REQUIRES(pa::reservation_console) {
     if (pauses && k % lignes_par_page == 0) attend_enter("   TAPEZ LA TOUCHE ENTER");
   };
 

@@ -15,14 +15,12 @@ const std::string delimiteur(79, '-');
 
 }  // namespace
 
-tache_superviseur::tache_superviseur(moteur& jeu, const durees& temps)
-    : jeu_(jeu), temps_(temps), demande_tour_(jeu.dims.nombre_robots()) {}
-
-void tache_superviseur::definir_robots(std::vector<t_tache_robot*> robots) {
-  if (robots.size() != static_cast<std::size_t>(jeu_.dims.nombre_robots()))
-    throw std::invalid_argument("superviseur: " + std::to_string(robots.size()) + " robots pour " +
+tache_superviseur::tache_superviseur(moteur& jeu, sync::entree_par_tour& demande_tour,
+                                     std::vector<t_tache_robot*> robots, const durees& temps)
+    : jeu_(jeu), temps_(temps), demande_tour_(demande_tour), robots_(std::move(robots)) {
+  if (robots_.size() != static_cast<std::size_t>(jeu_.dims.nombre_robots()))
+    throw std::invalid_argument("superviseur: " + std::to_string(robots_.size()) + " robots pour " +
                                 std::to_string(jeu_.dims.nombre_robots()));
-  robots_ = std::move(robots);
 }
 
 void tache_superviseur::definir_arret_automatique(std::function<bool()> arret) {
@@ -72,9 +70,6 @@ void tache_superviseur::ecrit_entete_tour() {
 }
 
 void tache_superviseur::corps() {
-  if (robots_.size() != static_cast<std::size_t>(jeu_.dims.nombre_robots()))
-    throw std::logic_error("superviseur: robots non definis");
-
   bool etat_pause = false;
   bool etat_fin = false;
   std::chrono::nanoseconds duree_tour = temps_.tour;

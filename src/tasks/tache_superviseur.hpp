@@ -25,10 +25,10 @@ namespace tolvek {
 
 class tache_superviseur {
  public:
-  // The robot tasks are given later (definir_robots) because they need this task's turn entry.
-  tache_superviseur(moteur& jeu, const durees& temps = {});
-
-  void definir_robots(std::vector<t_tache_robot*> robots);  // robot n at index n - 1
+  // `robots` holds robot n at index n - 1, one per robot of `jeu`, all calling `demande_tour`;
+  // the engine, the entry and the robot tasks must outlive this task (see assemblage_partie).
+  tache_superviseur(moteur& jeu, sync::entree_par_tour& demande_tour,
+                    std::vector<t_tache_robot*> robots, const durees& temps = {});
   // For games played without a user: asked on the supervisor's thread at every control poll,
   // once the poll's call (if any) is taken, whether the turn about to be played is the stop turn,
   // as if demarrer_arreter (true) had just been taken. Deciding there, rather than by a call from
@@ -45,8 +45,7 @@ class tache_superviseur {
   void pause(bool etat) { pause_.appeler(etat); }
   void change_duree_tour(std::chrono::nanoseconds duree) { change_duree_tour_.appeler(duree); }
 
-  // The robots' turn entry and the display's entry, for the tasks that call them.
-  sync::entree_par_tour& entree_demande_tour() { return demande_tour_; }
+  // The display's entry, for the task that calls it.
   sync::entree<bool()>& entree_synchronise_affichage() { return synchronise_affichage_; }
 
   // Called from the display's a_la_fin: its thread is gone, so the supervisor must not wait for
@@ -67,9 +66,9 @@ class tache_superviseur {
 
   moteur& jeu_;
   const durees temps_;
-  std::vector<t_tache_robot*> robots_;
+  sync::entree_par_tour& demande_tour_;
+  const std::vector<t_tache_robot*> robots_;
   std::function<bool()> arret_automatique_;
-  sync::entree_par_tour demande_tour_;
   sync::ensemble_entrees entrees_;
   sync::entree<void(bool)> demarrer_arreter_{entrees_};
   sync::entree<void(bool)> pause_{entrees_};

@@ -1,4 +1,4 @@
-// Sends std::cout to a string for the lifetime of the object.
+// Sends std::cout (or another stream, std::cerr say) to a string for the lifetime of the object.
 #pragma once
 
 #include <iostream>
@@ -9,14 +9,16 @@ namespace tolvek::essai {
 
 class capture_cout {
  public:
-  capture_cout() : ancien_(std::cout.rdbuf(tampon_.rdbuf())) {}
-  ~capture_cout() { std::cout.rdbuf(ancien_); }
+  explicit capture_cout(std::ostream& flux = std::cout)
+      : flux_(flux), ancien_(flux.rdbuf(tampon_.rdbuf())) {}
+  ~capture_cout() { flux_.rdbuf(ancien_); }
   capture_cout(const capture_cout&) = delete;
   capture_cout& operator=(const capture_cout&) = delete;
   std::string texte() const { return tampon_.str(); }
 
  private:
   std::ostringstream tampon_;
+  std::ostream& flux_;
   std::streambuf* ancien_;
 };
 

@@ -1,11 +1,14 @@
 // The real program short of resources, or given files that declare far more than they hold: it
 // ends in order, with its messages, its exit status and the terminal as it found it, and a
 // declared count costs no memory before its lines are read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,35 @@ TEST(manque_de_ressources, un_thread_impossible_a_creer_termine_le_programme_en_
   EXPECT_EQ(dossier.lit("trace.txt"),
             essai::entete_attendu("trace.txt", "lab.txt", "robots.txt", essai::aujourd_hui()));
   EXPECT_TRUE(mode_ligne(p.modes()));
+}
+
+// Answers from a pipe are not echoed: the program's own prompt is still open when the memory runs
+// out, and the message starts a line of its own.
+TEST(manque_de_ressources, sans_echo_le_message_de_memoire_commence_sa_ligne) {
+  dossier_temporaire dossier;
+  std::filesystem::copy_file(std::string(TOLVEK_SOURCES) + "/tests/formats/fixtures/lab_geant.txt",
+                             dossier.fichier("lab.txt"));
+  dossier.ecrit("robots.txt", essai::robots_seul);
+  int tube[2];
+  ASSERT_EQ(::pipe2(tube, O_CLOEXEC), 0);
+  const std::string reponses = "\n\nn\n\n";
+  ASSERT_EQ(::write(tube[1], reponses.data(), reponses.size()),
+            static_cast<ssize_t>(reponses.size()));
+  ::close(tube[1]);
+  const int entree = tube[0];
+  pty p(
+      [entree] {
+        if (::dup2(entree, STDIN_FILENO) < 0) return 126;
+        ::execl(TOLVEK_BINAIRE, TOLVEK_BINAIRE, static_cast<char*>(nullptr));
+        return 127;
+      },
+      dossier.chemin(), {"SDL_VIDEODRIVER=dummy"});
+  ::close(entree);
+  const auto fin = p.attendre_fin();
+  ASSERT_TRUE(fin.has_value()) << p.ecran();
+  EXPECT_TRUE(fin->sorti() && fin->code() == 1) << *fin << "\n" << p.ecran();
+  const std::string ecran = sans_cr(p.ecran());
+  EXPECT_TRUE(ecran.ends_with("(o/n) ? \n" + memoire + "\n" + appuyez + "\n")) << ecran;
 }
 
 struct cas_declare {

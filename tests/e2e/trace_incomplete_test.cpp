@@ -2,7 +2,8 @@
 // (RLIMIT_FSIZE, SIGXFSZ ignored, as a full disk behaves), either so that the header fits and a
 // given later block does not, or by filling the file up to the limit from outside at a chosen
 // moment. Each failed write shows as its thread's failure line, the program still ends in order
-// with status 4 and the terminal restored, and the trace holds exactly what was written before.
+// with status 4 and the terminal restored, and the trace holds what was written before, up to the
+// last whole line that fitted.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -180,14 +181,28 @@ TEST_P(trace_incomplete, chaque_echec_est_dit_et_la_partie_finit_en_ordre) {
   EXPECT_EQ(terminal->ecran().find("POUR QUITTER LE JEU"), std::string::npos) << terminal->ecran();
 
   const std::string trace = dossier.lit("trace.txt");
-  EXPECT_EQ(trace.size(), limite);
   if (c.comment == remplissage::limite_exacte) {
-    // Exactly what fitted of the blocks in the order they were written.
+    // What fitted of the blocks in the order they were written, cut at the last whole line.
     const std::string complet =
         entete +
         (c.demarre ? bloc_options(c.statistiques, c.messages) + entete_tour_1 : fin_de_partie);
-    EXPECT_EQ(trace, complet.substr(0, limite));
+    const std::string tient = complet.substr(0, limite);
+    EXPECT_EQ(trace, tient.substr(0, tient.rfind("\r\n") + 2));
+    // Whole lines only, none of them of a turn: the replay takes it for a game cut short before
+    // its first turn, not for a damaged file.
+    pty rejeu(pty::programme{TOLVEK_BINAIRE,
+                             dossier.chemin(),
+                             {"SDL_VIDEODRIVER=dummy"},
+                             {"--rejouer", "trace.txt", "--images", "images"}});
+    const auto fin_rejeu = rejeu.attendre_fin(20s);
+    ASSERT_TRUE(fin_rejeu) << rejeu.ecran();
+    EXPECT_TRUE(fin_rejeu->sorti() && fin_rejeu->code() == 0) << *fin_rejeu << "\n"
+                                                              << rejeu.ecran();
+    EXPECT_NE(rejeu.ecran().find(" Partie non terminee : la trace s'arrete au tour 0\r\n"),
+              std::string::npos)
+        << rejeu.ecran();
   } else {
+    EXPECT_EQ(trace.size(), limite);
     EXPECT_EQ(trace.rfind(entete + bloc_options(c.statistiques, c.messages), 0), 0u) << trace;
     EXPECT_TRUE(trace.ends_with(std::string(64, '\0'))) << "ecrit apres le remplissage";
   }
@@ -211,6 +226,7 @@ TEST_F(trace_incomplete, trace_disparue_avant_la_partie) {
 }
 
 const std::size_t options_seules = bloc_options(false, false).size();
+const std::size_t options_avec_messages = bloc_options(false, true).size();
 
 INSTANTIATE_TEST_SUITE_P(
     partie, trace_incomplete,
@@ -247,6 +263,19 @@ INSTANTIATE_TEST_SUITE_P(
                   options_seules + 2,
                   {"superviseur"},
                   {"statistiques", "superviseur", "utilisateur"}},
+        // The first line of the game does not fit: a robot's or the first turn's header,
+        // whichever the threads write first (robots play as soon as they are answered, and the
+        // header follows the answers). What got in of it is cut off again, so the trace ends
+        // with the option block. Both robots, the supervisor and then the rest fail.
+        cas_trace{"premiere_ligne_de_la_partie",
+                  false,
+                  false,
+                  true,
+                  true,
+                  remplissage::limite_exacte,
+                  options_avec_messages + 10,
+                  {"robot", "superviseur"},
+                  {"robot", "robot", "statistiques", "superviseur", "utilisateur"}},
         // A summary written while the game is held: the statistics thread fails first; the
         // game goes on until the user leaves, then the last turn header and the end block fail.
         cas_trace{"statistiques_pendant_la_pause",

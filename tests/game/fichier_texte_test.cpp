@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "game/fichier_texte.hpp"
 #include "game/p_afficher.hpp"
 
 namespace tolvek::p_afficher {
@@ -42,11 +46,14 @@ TEST_F(fichier_texte_test, lignes_terminees_par_cr_lf) {
   fichier_texte f;
   create(f, chemin("t.txt"));
   EXPECT_TRUE(f.est_ouvert());
-  put_dans_zone_reserv(f, "a");
-  put_dans_zone_reserv(f, 'b');
-  put_line_dans_zone_reserv(f, " c");
-  new_line_dans_zone_reserv(f, 2);
-  put_line_dans_zone_reserv(f, "");
+  {
+    zone_reservee zone;
+    put_dans_zone_reserv(f, "a");
+    put_dans_zone_reserv(f, 'b');
+    put_line_dans_zone_reserv(f, " c");
+    new_line_dans_zone_reserv(f, 2);
+    put_line_dans_zone_reserv(f, "");
+  }
   close(f);
   EXPECT_FALSE(f.est_ouvert());
   EXPECT_EQ(contenu(chemin("t.txt")), "ab c\r\n\r\n\r\n\r\n");
@@ -68,14 +75,20 @@ TEST_F(fichier_texte_test, un_bloc_est_sur_le_disque_des_que_la_reservation_est_
 TEST_F(fichier_texte_test, open_append_garde_l_entete_et_ecrit_apres) {
   fichier_texte f;
   create(f, chemin("trace.txt"));
-  put_line_dans_zone_reserv(f, " entete 1");
-  put_line_dans_zone_reserv(f, " entete 2");
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(f, " entete 1");
+    put_line_dans_zone_reserv(f, " entete 2");
+  }
   close(f);
   // The name comes in its 80-character field; the blanks after it are not part of it.
   const t_nom_fichier nom = nom_fichier(chemin("trace.txt"));
   ASSERT_EQ(nom.champ().back(), ' ');
   open_append(f, nom);
-  put_line_dans_zone_reserv(f, " suite");
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(f, " suite");
+  }
   close(f);
   EXPECT_EQ(contenu(chemin("trace.txt")), " entete 1\r\n entete 2\r\n suite\r\n");
 }
@@ -84,7 +97,10 @@ TEST_F(fichier_texte_test, create_remplace_un_fichier_existant) {
   std::ofstream(chemin("t.txt")) << "ancien contenu\n";
   fichier_texte f;
   create(f, chemin("t.txt"));
-  put_line_dans_zone_reserv(f, "neuf");
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(f, "neuf");
+  }
   close(f);
   EXPECT_EQ(contenu(chemin("t.txt")), "neuf\r\n");
 }
@@ -92,9 +108,12 @@ TEST_F(fichier_texte_test, create_remplace_un_fichier_existant) {
 TEST_F(fichier_texte_test, flush_rend_le_texte_lisible_avant_la_fermeture) {
   fichier_texte f;
   create(f, chemin("t.txt"));
-  put_line_dans_zone_reserv(f, "tour 1");
-  flush(f);
-  EXPECT_EQ(contenu(chemin("t.txt")), "tour 1\r\n");
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(f, "tour 1");
+    flush(f);
+    EXPECT_EQ(contenu(chemin("t.txt")), "tour 1\r\n");
+  }
   close(f);
 }
 
@@ -104,15 +123,21 @@ TEST_F(fichier_texte_test, chaque_echec_leve_erreur_fichier) {
   EXPECT_FALSE(fs::exists(chemin("absent.txt")));
   EXPECT_THROW(create(ferme, chemin("pas/de/dossier.txt")), erreur_fichier);
   EXPECT_FALSE(ferme.est_ouvert());
-  EXPECT_THROW(put_line_dans_zone_reserv(ferme, "x"), erreur_fichier);
-  EXPECT_THROW(flush(ferme), erreur_fichier);
+  {
+    zone_reservee zone;
+    EXPECT_THROW(put_line_dans_zone_reserv(ferme, "x"), erreur_fichier);
+    EXPECT_THROW(flush(ferme), erreur_fichier);
+  }
   EXPECT_THROW(close(ferme), erreur_fichier);
 
   fichier_texte ouvert;
   create(ouvert, chemin("t.txt"));
   EXPECT_THROW(create(ouvert, chemin("u.txt")), erreur_fichier);
   EXPECT_THROW(open_append(ouvert, nom_fichier(chemin("t.txt"))), erreur_fichier);
-  EXPECT_THROW(new_line_dans_zone_reserv(ouvert, 0), erreur_intervalle);
+  {
+    zone_reservee zone;
+    EXPECT_THROW(new_line_dans_zone_reserv(ouvert, 0), erreur_intervalle);
+  }
   close(ouvert);
 }
 
@@ -120,6 +145,7 @@ TEST_F(fichier_texte_test, ecrire_sur_un_peripherique_plein_echoue) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "pas de /dev/full";
   fichier_texte f;
   open_append(f, nom_fichier("/dev/full"));
+  zone_reservee zone;
   put_line_dans_zone_reserv(f, std::string(100, 'x'));
   // The text waits in the buffer; the device refuses it when it is pushed out.
   EXPECT_THROW(flush(f), erreur_fichier);
@@ -149,13 +175,99 @@ TEST_F(fichier_texte_test, apres_un_echec_tout_echoue_et_l_echec_reste_visible) 
       EXPECT_THROW(flush(f), erreur_fichier);
     }
     EXPECT_TRUE(f.a_echoue());
-    EXPECT_THROW(put_dans_zone_reserv(f, 'x'), erreur_fichier);
-    EXPECT_THROW(put_line_dans_zone_reserv(f, "x"), erreur_fichier);
-    EXPECT_THROW(flush(f), erreur_fichier);
+    {
+      zone_reservee zone;
+      EXPECT_THROW(put_dans_zone_reserv(f, 'x'), erreur_fichier);
+      EXPECT_THROW(put_line_dans_zone_reserv(f, "x"), erreur_fichier);
+      EXPECT_THROW(flush(f), erreur_fichier);
+    }
     EXPECT_THROW(close(f), erreur_fichier);
     EXPECT_FALSE(f.est_ouvert());
     EXPECT_TRUE(f.a_echoue());
   }
+}
+
+// A file size limit (SIGXFSZ ignored, as a full disk behaves) reached inside a block: what got in
+// of a line is cut off again, and the file ends with the last whole line that fitted. The writes
+// happen in a child process, the only one under the limit.
+TEST_F(fichier_texte_test, un_ecrit_qui_echoue_laisse_le_fichier_a_la_fin_d_une_ligne) {
+  const std::string entete = " entete\r\n";
+  const std::string bloc = " ligne 1\r\n ligne 2\r\n ligne 3\r\n";
+  struct cas {
+    const char* nom;
+    std::size_t limite;   // the file's size limit
+    std::string attendu;  // what the file holds afterwards
+  };
+  for (const cas& c : {
+           cas{"rien_du_bloc_n_entre", entete.size(), entete},
+           cas{"dans_la_premiere_ligne", entete.size() + 4, entete},
+           cas{"dans_la_deuxieme_ligne", entete.size() + 14, entete + " ligne 1\r\n"},
+           cas{"au_bout_de_la_deuxieme", entete.size() + 20, entete + " ligne 1\r\n ligne 2\r\n"},
+           cas{"entre_cr_et_lf", entete.size() + 9, entete},
+       }) {
+    SCOPED_TRACE(c.nom);
+    const std::string nom = chemin("t.txt");
+    {
+      fichier_texte f;
+      create(f, nom);
+      zone_reservee zone;
+      put_dans_zone_reserv(f, entete);
+      flush(f);
+    }
+    const pid_t enfant = ::fork();
+    ASSERT_GE(enfant, 0);
+    if (enfant == 0) {
+      const rlimit r{c.limite, c.limite};
+      if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(3);
+      ::signal(SIGXFSZ, SIG_IGN);
+      fichier_texte f;
+      open_append(f, nom_fichier(nom));
+      int code = 1;  // the write went through
+      try {
+        zone_reservee zone;
+        put_dans_zone_reserv(f, bloc);
+        flush(f);
+      } catch (const erreur_fichier&) {
+        code = f.a_echoue() ? 0 : 2;
+      }
+      ::_exit(code);
+    }
+    int statut = 0;
+    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+    ASSERT_TRUE(WIFEXITED(statut));
+    EXPECT_EQ(WEXITSTATUS(statut), 0) << "0 : ecrit refuse, 1 : ecrit passe, 2 : echec non note";
+    EXPECT_EQ(contenu(nom), c.attendu);
+  }
+}
+
+// The block a writer left to liberer_affichage is cut the same way when it does not fit.
+TEST_F(fichier_texte_test, la_liberation_coupe_aussi_a_la_derniere_ligne_entiere) {
+  const std::string nom = chemin("t.txt");
+  {
+    fichier_texte f;
+    create(f, nom);
+  }
+  const pid_t enfant = ::fork();
+  ASSERT_GE(enfant, 0);
+  if (enfant == 0) {
+    const rlimit r{12, 12};
+    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) ::_exit(3);
+    ::signal(SIGXFSZ, SIG_IGN);
+    fichier_texte f;
+    open_append(f, nom_fichier(nom));
+    {
+      zone_reservee zone;
+      put_line_dans_zone_reserv(f, " un");
+      put_line_dans_zone_reserv(f, " deux");
+      put_line_dans_zone_reserv(f, " trois");
+    }
+    ::_exit(f.a_echoue() ? 0 : 1);
+  }
+  int statut = 0;
+  ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
+  ASSERT_TRUE(WIFEXITED(statut));
+  EXPECT_EQ(WEXITSTATUS(statut), 0);
+  EXPECT_EQ(contenu(nom), " un\r\n deux\r\n");
 }
 
 TEST_F(fichier_texte_test, un_fichier_rouvert_ou_recree_repart_sans_echec) {
@@ -164,7 +276,10 @@ TEST_F(fichier_texte_test, un_fichier_rouvert_ou_recree_repart_sans_echec) {
   EXPECT_TRUE(f.a_echoue());
   create(f, chemin("t.txt"));
   EXPECT_FALSE(f.a_echoue());
-  put_line_dans_zone_reserv(f, "ligne");
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(f, "ligne");
+  }
   close(f);
   EXPECT_FALSE(f.a_echoue());
   EXPECT_EQ(contenu(chemin("t.txt")), "ligne\r\n");
@@ -173,6 +288,7 @@ TEST_F(fichier_texte_test, un_fichier_rouvert_ou_recree_repart_sans_echec) {
 TEST_F(fichier_texte_test, sorties_typees_dans_le_fichier) {
   fichier_texte f;
   create(f, chemin("t.txt"));
+  zone_reservee zone;
   es_entier::put_dans_zone_reserv(f, 42);
   es_entier::put_dans_zone_reserv(f, 42, 0);
   es_entier::put_dans_zone_reserv(f, -1, 4);
@@ -185,7 +301,7 @@ TEST_F(fichier_texte_test, sorties_typees_dans_le_fichier) {
   put_dans_zone_reserv(f, '|');
   es_t_direction::put_dans_zone_reserv(f, t_direction::sud, 6);
   new_line_dans_zone_reserv(f);
-  close(f);
+  flush(f);
   EXPECT_EQ(contenu(chemin("t.txt")),
             "         4242  -1|EST_DETRUIT|AVANCE           |NORD|SUD   \r\n");
 }
@@ -212,13 +328,19 @@ TEST_F(fichier_texte_test, create_ne_vide_jamais_un_fichier_protege) {
   for (const char* nom : {"autre.txt", "neuf.txt"}) {
     fichier_texte f;
     create(f, chemin(nom), {*protege});
-    put_line_dans_zone_reserv(f, "trace");
+    {
+      zone_reservee zone;
+      put_line_dans_zone_reserv(f, "trace");
+    }
     close(f);
     EXPECT_EQ(contenu(chemin(nom)), "trace\r\n") << nom;
   }
   fichier_texte peripherique;
   create(peripherique, "/dev/null", {*protege});
-  put_line_dans_zone_reserv(peripherique, "rien");
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(peripherique, "rien");
+  }
   close(peripherique);
 }
 

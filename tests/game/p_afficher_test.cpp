@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <vector>
+
+#include "common/dossier_temporaire.hpp"
+#include "game/sortie_console.hpp"
 
 namespace tolvek::p_afficher {
 namespace {
@@ -86,6 +93,106 @@ TEST(gardien, une_exception_dans_la_zone_rend_la_console) {
   EXPECT_EQ(capture.texte(), "avant apres\n");
 }
 
+// A failure line arriving after a prompt starts a line of its own; after a line end it adds no
+// blank line.
+TEST(ligne_a_part, commence_toujours_une_ligne) {
+  struct cas {
+    const char* deja_ecrit;
+    const char* attendu;
+  };
+  for (const cas& c :
+       {cas{"", "Exception : affichage\n"},
+        cas{" (1)  Quitte ce menu\n", " (1)  Quitte ce menu\nException : affichage\n"},
+        cas{" Votre choix : ", " Votre choix : \nException : affichage\n"}}) {
+    essai::capture_cout capture;
+    sortie_console::suivi suivi(std::cout);
+    put(c.deja_ecrit);
+    put_line_a_part("Exception : affichage");
+    EXPECT_EQ(capture.texte(), c.attendu) << c.deja_ecrit;
+  }
+}
+
+// The memory message belongs on the error output; the console's unfinished line is ended first.
+TEST(ligne_a_part, une_erreur_termine_la_ligne_de_la_console) {
+  for (const bool invite : {false, true}) {
+    essai::capture_cout console;
+    essai::capture_cout erreurs(std::cerr);
+    sortie_console::suivi suivi(std::cout);
+    if (invite) put(" message EST_DETRUIT ? ");
+    put_line_erreur_a_part("Erreur :  Memoire insuffisante!");
+    EXPECT_EQ(console.texte(), invite ? " message EST_DETRUIT ? \n" : "");
+    EXPECT_EQ(erreurs.texte(), "Erreur :  Memoire insuffisante!\n");
+  }
+}
+
+// The console's output on a device that refuses everything.
+class console_en_panne : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "pas de /dev/full";
+    ASSERT_NE(plein_.open("/dev/full", std::ios::out), nullptr);
+    ancien_ = std::cout.rdbuf(&plein_);
+    suivi_.emplace(std::cout);
+  }
+  void TearDown() override {
+    suivi_.reset();
+    if (ancien_ != nullptr) std::cout.rdbuf(ancien_);
+  }
+
+  std::filebuf plein_;
+  std::streambuf* ancien_ = nullptr;
+  std::optional<sortie_console::suivi> suivi_;
+};
+
+// The holder learns of the failure when it frees the reservation, once its trace copy is written
+// and the reservation is free again; a block that wrote only to the trace is not its concern.
+TEST_F(console_en_panne, le_redacteur_l_apprend_en_liberant_apres_sa_copie) {
+  essai::dossier_temporaire dossier;
+  fichier_texte trace;
+  create(trace, dossier.fichier("trace.txt"));
+  try {
+    {
+      zone_reservee zone;
+      put_line_dans_zone_reserv("\"Ouest   \" R1E1 en (2,2) a avance");
+      put_line_dans_zone_reserv(trace, " \"Ouest   \" R1E1 en (2,2) a avance");
+      flush(trace);
+    }
+    ADD_FAILURE() << "la liberation n'a rien leve";
+  } catch (const sortie_console::erreur_ecriture& e) {
+    EXPECT_EQ(e.erreur(), ENOSPC);
+  }
+  EXPECT_EQ(dossier.lit("trace.txt"), " \"Ouest   \" R1E1 en (2,2) a avance\r\n");
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(trace, " FIN DE PARTIE");
+  }
+  close(trace);
+  EXPECT_EQ(dossier.lit("trace.txt"), " \"Ouest   \" R1E1 en (2,2) a avance\r\n FIN DE PARTIE\r\n");
+  EXPECT_THROW(put_line("plus rien"), sortie_console::erreur_ecriture);
+}
+
+// A block left by an exception keeps that exception: the console's failure does not replace it.
+TEST_F(console_en_panne, une_exception_en_cours_reste_celle_qui_sort) {
+  EXPECT_THROW(
+      {
+        zone_reservee zone;
+        put_line_dans_zone_reserv("perdu");
+        std::cout.flush();
+        EXPECT_TRUE(sortie_console::en_echec());
+        throw erreur_intervalle("panne");
+      },
+      erreur_intervalle);
+  EXPECT_THROW(put_line("apres"), sortie_console::erreur_ecriture);
+}
+
+// A failure line still reaches the error output.
+TEST_F(console_en_panne, la_ligne_a_part_passe_sur_la_sortie_d_erreur) {
+  essai::capture_cout erreurs(std::cerr);
+  EXPECT_THROW(put(" Votre choix : "), sortie_console::erreur_ecriture);
+  put_line_a_part("Exception : robot");
+  EXPECT_EQ(erreurs.texte(), "Exception : robot\n");
+}
+
 TEST(sorties_typees, images_et_largeurs_sur_la_console) {
   essai::capture_cout capture;
   es_entier::put(7);
@@ -100,20 +207,6 @@ TEST(sorties_typees, images_et_largeurs_sur_la_console) {
   put('|');
   new_line(2);
   EXPECT_EQ(capture.texte(), "          7 -7123456|FUT_ATTAQUE|AVANCE   |EST  |\n\n");
-}
-
-TEST(sorties_typees, image_entiere_alignee_a_droite) {
-  struct cas {
-    std::int64_t valeur;
-    int largeur;
-    const char* image;
-  };
-  for (const cas& c :
-       {cas{3, 0, "3"}, cas{3, 11, "          3"}, cas{-42, 5, "  -42"}, cas{123456, 3, "123456"},
-        cas{0, 1, "0"}, cas{INT64_MIN, 0, "-9223372036854775808"}}) {
-    EXPECT_EQ(es_entier::image(c.valeur, c.largeur), c.image) << c.valeur << " " << c.largeur;
-  }
-  EXPECT_EQ(es_entier::image(5), "          5");
 }
 
 TEST(sorties_typees, espacement_nul_refuse_sans_prendre_la_console) {

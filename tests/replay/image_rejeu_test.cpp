@@ -23,7 +23,6 @@
 #include "common/dossier_temporaire.hpp"
 #include "fixtures/lit_png.hpp"
 #include "engine/moteur.hpp"
-#include "engine/t_tache_robot.hpp"
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
 #include "game/compteur_tour.hpp"
@@ -31,6 +30,7 @@
 #include "replay/rejeu.hpp"
 #include "setup/trace_attendue.hpp"
 #include "sync/entree.hpp"
+#include "tasks/assemblage_partie.hpp"
 #include "tasks/essai_terminal.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
 #include "tasks/tache_interface_utilisateur.hpp"
@@ -51,21 +51,19 @@ class taches_jeu : public taches_pilotees {
   std::condition_variable arret;
   bool arret_pris = false;
 
-  taches_jeu(std::vector<std::unique_ptr<t_tache_robot>>& robots, tache_superviseur& superviseur,
-             tache_statistiques& statistiques, tache_affichage_graphique& affichage)
-      : robots_(robots),
-        superviseur_(superviseur),
+  taches_jeu(assemblage_partie& partie, tache_statistiques& statistiques,
+             tache_affichage_graphique& affichage)
+      : partie_(partie),
+        superviseur_(partie.superviseur()),
         statistiques_(statistiques),
         affichage_(affichage) {}
 
-  std::int32_t nombre_robots() const override { return static_cast<std::int32_t>(robots_.size()); }
+  std::int32_t nombre_robots() const override { return partie_.nombre_robots(); }
   bool superviseur_termine() const override { return superviseur_.terminee(); }
   void attendre_fin_superviseur() override { superviseur_.attendre_fin(); }
 
  private:
-  void appel_demarrer_robot(std::int32_t numero) override {
-    robots_.at(static_cast<std::size_t>(numero - 1))->demarrer(false);
-  }
+  void appel_demarrer_robot(std::int32_t numero) override { partie_.robot(numero).demarrer(false); }
   void appel_demarrer_affichage() override { affichage_.demarrer(false); }
   void appel_demarrer_arreter(bool fin) override {
     superviseur_.demarrer_arreter(fin);
@@ -84,7 +82,7 @@ class taches_jeu : public taches_pilotees {
   void appel_active_affichage(bool etat) override { statistiques_.active_affichage(etat); }
   void appel_menu_debug_caracteristiques(bool) override {}
 
-  std::vector<std::unique_ptr<t_tache_robot>>& robots_;
+  assemblage_partie& partie_;
   tache_superviseur& superviseur_;
   tache_statistiques& statistiques_;
   tache_affichage_graphique& affichage_;
@@ -110,21 +108,14 @@ int joue_partie() {
 
   acces_compteur compteur;
   moteur jeu(dims, *labyrinthe, *robots, initial, true, nom_trace, 7, compteur);
-  tache_superviseur superviseur(jeu);
-  std::vector<std::unique_ptr<t_tache_robot>> taches_robots;
-  std::vector<t_tache_robot*> pointeurs;
-  for (std::int32_t n = 1; n <= dims.nombre_robots(); ++n) {
-    taches_robots.push_back(
-        std::make_unique<t_tache_robot>(jeu, n, superviseur.entree_demande_tour()));
-    pointeurs.push_back(taches_robots.back().get());
-  }
-  superviseur.definir_robots(pointeurs);
+  assemblage_partie partie(jeu);
+  tache_superviseur& superviseur = partie.superviseur();
   tache_statistiques statistiques(jeu);
   sync::ensemble_entrees entrees_relais;
   sync::entree<bool()> relais{entrees_relais};
   tache_affichage_graphique affichage(jeu, relais, adagraph::mode::off_screen,
                                       [&] { superviseur.display_termine(); });
-  taches_jeu taches(taches_robots, superviseur, statistiques, affichage);
+  taches_jeu taches(partie, statistiques, affichage);
   // The end test comes sooner than the game's 10 s: these games are over within a few turns.
   tache_interface_utilisateur interface_utilisateur(jeu, taches, durees{.test_fin = 1500ms});
 
@@ -133,7 +124,7 @@ int joue_partie() {
   std::vector<std::thread> guets;
   std::jthread relai([&] {
     auto& synchronise = superviseur.entree_synchronise_affichage();
-    auto& tours = superviseur.entree_demande_tour();
+    auto& tours = partie.tours();
     for (bool fin = false; !fin;) {
       relais.accepter([&] {
         const bool reponse = synchronise.appeler();
@@ -158,19 +149,13 @@ int joue_partie() {
       });
     }
   });
-  interface_utilisateur.lancer();
-  superviseur.lancer();
-  statistiques.lancer();
-  affichage.lancer();
-  for (auto& r : taches_robots) r->lancer();
+  partie.lancer({.interface_utilisateur = &interface_utilisateur,
+                 .statistiques = &statistiques,
+                 .affichage = &affichage});
   t_tab_activation_message tous;
   for (const t_message_robot genre : genres_message) tous[genre] = true;
   interface_utilisateur.initialise_options(false, false, tous);
-  interface_utilisateur.attendre_fin();
-  superviseur.attendre_fin();
-  for (auto& r : taches_robots) r->attendre_fin();
-  affichage.attendre_fin();
-  statistiques.attendre_fin();
+  partie.attendre_fin();
   relai.join();
   for (std::thread& g : guets) g.join();
   return 0;

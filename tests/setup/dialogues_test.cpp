@@ -186,8 +186,11 @@ TEST(entete_trace, onze_lignes_cr_lf_avec_les_champs_de_80_caracteres) {
   dossier_temporaire dossier;
   p_afficher::fichier_texte fichier;
   p_afficher::create(fichier, dossier.fichier("t.txt"));
-  ecrit_entete_trace(fichier, nom_fichier("t.txt"), nom_fichier("lab.txt"),
-                     nom_fichier("mes robots.txt"), {5, 3, 2002});
+  {
+    p_afficher::zone_reservee zone;
+    ecrit_entete_trace(fichier, nom_fichier("t.txt"), nom_fichier("lab.txt"),
+                       nom_fichier("mes robots.txt"), {5, 3, 2002});
+  }
   p_afficher::close(fichier);
   const std::string contenu = dossier.lit("t.txt");
   EXPECT_EQ(contenu, entete_attendu("t.txt", "lab.txt", "mes robots.txt", "5.3.2002"));

@@ -209,6 +209,32 @@ TEST_P(entree_par_tour_modes, des_appelants_retires_dans_l_arbre_ne_le_coupent_p
   fils.clear();
 }
 
+// An observer that waits for more calls than can come stays through many rounds; the observers
+// of each round, meanwhile, are still woken by the calls.
+TEST_P(entree_par_tour_modes, un_observateur_patient_ne_fait_pas_manquer_les_autres) {
+  constexpr int tours = 20;
+  entree_par_tour e(3, reveil(), attente());
+  e.retirer(3);
+  std::atomic<bool> patient_revenu{false};
+  std::jthread patient([&] {
+    e.attendre_en_attente(3);  // only 2 callers: until the entry is closed
+    patient_revenu = true;
+  });
+  appelants_obstines appelants(e, 2);
+  for (int tour = 1; tour <= tours; ++tour) {
+    e.repondre_a_tous(false);
+    e.attendre_en_attente(2);
+    for (int n = 1; n <= 2; ++n)
+      EXPECT_EQ(appelants.reponses[static_cast<std::size_t>(n - 1)], tour) << "caller " << n;
+  }
+  e.repondre_a_tous(true);
+  appelants.fils.clear();
+  EXPECT_FALSE(patient_revenu.load());
+  e.fermer();
+  patient.join();
+  EXPECT_TRUE(patient_revenu.load());
+}
+
 TEST(entree_par_tour, le_reveil_suit_les_processeurs_utilisables) {
   // The mode depends on the CPUs this thread may use, which is what taskset changes.
   cpu_set_t ensemble;

@@ -4,14 +4,11 @@
 // so nothing moves while the whole game state is read.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <thread>
-#include <vector>
 
-#include "engine/t_tache_robot.hpp"
 #include "fixtures/fixture_jeu.hpp"
 #include "fixtures/invariants_jeu.hpp"
-#include "tasks/tache_superviseur.hpp"
+#include "tasks/assemblage_partie.hpp"
 
 namespace tolvek {
 namespace {
@@ -30,21 +27,14 @@ TEST(partie_invariants, deux_cents_robots_mille_tours) {
       if (m->case_en(x, y).no_robot == 0 && ++libres % 9 == 0)
         m->poser(x, y, t_objet_statique::generateur);
 
-  tache_superviseur superviseur(m->jeu, durees{.tour = std::chrono::nanoseconds(0)});
-  std::vector<std::unique_ptr<t_tache_robot>> robots;
-  std::vector<t_tache_robot*> pointeurs;
-  for (std::int32_t n = 1; n <= nombre_robots; ++n) {
-    robots.push_back(std::make_unique<t_tache_robot>(m->jeu, n, superviseur.entree_demande_tour()));
-    pointeurs.push_back(robots.back().get());
-  }
-  superviseur.definir_robots(std::move(pointeurs));
-  superviseur.lancer();
-  for (auto& r : robots) r->lancer();
-  for (auto& r : robots) r->demarrer(false);
+  assemblage_partie partie(m->jeu, durees{.tour = std::chrono::nanoseconds(0)});
+  tache_superviseur& superviseur = partie.superviseur();
+  partie.lancer();
+  partie.demarrer_robots();
   superviseur.demarrer_arreter(false);
 
   auto& affichage = superviseur.entree_synchronise_affichage();
-  auto& tours = superviseur.entree_demande_tour();
+  auto& tours = partie.tours();
   // A failure ends the loop between turns, so the game is still stopped the usual way.
   for (int tour = 1; tour <= nombre_tours && !HasFailure(); ++tour) {
     EXPECT_FALSE(affichage.appeler());
@@ -72,8 +62,7 @@ TEST(partie_invariants, deux_cents_robots_mille_tours) {
       if (affichage.appeler()) break;
     }
   }
-  superviseur.attendre_fin();
-  for (auto& r : robots) r->attendre_fin();
+  partie.attendre_fin();
 
   // The game was a real one: robots died, and some are still fighting.
   naturel vivants = 0;

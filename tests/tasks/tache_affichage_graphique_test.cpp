@@ -14,6 +14,8 @@
 #include "common/capture_cout.hpp"
 #include "common/variable_env.hpp"
 #include "fixtures/fixture_jeu.hpp"
+#include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
 #include "sync/entree.hpp"
 #include "tasks/geometrie_affichage.hpp"
 
@@ -316,6 +318,22 @@ TEST(tache_affichage_graphique, without_a_window_it_reports_the_failure_and_keep
     }
     EXPECT_EQ(sortie.texte(), "Exception : affichage\n");
   }
+}
+
+// The user interface has left its prompt waiting for an answer: the failure line starts a line
+// of its own instead of ending the prompt's.
+TEST(tache_affichage_graphique, la_ligne_d_echec_ne_suit_pas_une_invite) {
+  essai::variable_env pilote("SDL_VIDEODRIVER", "dummy");
+  std::unique_ptr<essai::monde> m = essai::monde_ouvert(120, 3, 1, 1);
+  essai::capture_cout sortie;
+  sortie_console::suivi suivi(std::cout);
+  p_afficher::put(" Votre choix : ");
+  {
+    banc b(*m, adagraph::mode::window);
+    b.tour(true);
+    b.affichage.attendre_fin();
+  }
+  EXPECT_EQ(sortie.texte(), " Votre choix : \nException : affichage\n");
 }
 
 TEST(tache_affichage_graphique, a_failure_in_the_middle_of_a_turn_keeps_the_calls_in_step) {

@@ -16,6 +16,7 @@
 #include "common/capture_cout.hpp"
 #include "fixtures/fixture_jeu.hpp"
 #include "game/p_afficher.hpp"
+#include "tasks/assemblage_partie.hpp"
 
 namespace tolvek {
 namespace {
@@ -32,36 +33,24 @@ struct partie {
         jeu_trace(monde->dims, monde->labyrinthe, monde->donnees_robots,
                   monde->nombre_robots_initial, true, t_nom_fichier{}, 1, monde->compteur),
         jeu(tracage ? jeu_trace : monde->jeu),
-        superviseur(jeu, temps) {
-    std::vector<t_tache_robot*> pointeurs;
-    for (std::int32_t n = 1; n <= monde->dims.nombre_robots(); ++n) {
-      robots.push_back(std::make_unique<t_tache_robot>(jeu, n, superviseur.entree_demande_tour()));
-      pointeurs.push_back(robots.back().get());
-    }
-    superviseur.definir_robots(std::move(pointeurs));
-  }
+        assemblage(jeu, temps),
+        superviseur(assemblage.superviseur()) {}
 
   // Every thread started, each robot released to claim its cell, as the user interface does.
   void lance() {
-    superviseur.lancer();
-    for (auto& r : robots) r->lancer();
-    for (auto& r : robots) r->demarrer(false);
+    assemblage.lancer();
+    assemblage.demarrer_robots();
   }
 
-  void attend_la_fin() {
-    superviseur.attendre_fin();
-    for (auto& r : robots) r->attendre_fin();
-  }
+  void attend_la_fin() { assemblage.attendre_fin(); }
 
-  std::uint32_t reponses(std::int32_t n) {
-    return superviseur.entree_demande_tour().nombre_reponses(n);
-  }
+  std::uint32_t reponses(std::int32_t n) { return assemblage.tours().nombre_reponses(n); }
 
   std::unique_ptr<essai::monde> monde;
   moteur jeu_trace;
   moteur& jeu;
-  tache_superviseur superviseur;
-  std::vector<std::unique_ptr<t_tache_robot>> robots;
+  assemblage_partie assemblage;
+  tache_superviseur& superviseur;
 };
 
 // The display's side of the protocol, on its own thread: two calls per turn until the second
@@ -184,7 +173,8 @@ TEST_P(un_tour_par_robot, chaque_robot_repondu_une_fois_par_tour_et_arret_au_tou
   }
   // The last turn is not counted past.
   EXPECT_EQ(p.jeu.compteur.valeur(), tours.size());
-  for (auto& r : p.robots) EXPECT_TRUE(r->terminee());
+  for (std::int32_t n = 1; n <= p.assemblage.nombre_robots(); ++n)
+    EXPECT_TRUE(p.assemblage.robot(n).terminee()) << "robot " << n;
   EXPECT_FALSE(p.superviseur.a_echoue());
 }
 
@@ -346,7 +336,7 @@ TEST(tache_superviseur, un_robot_en_echec_ne_bloque_pas_la_partie) {
   p.lance();
   affichage_essai affichage(p);
   p.superviseur.demarrer_arreter(false);
-  p.robots[0]->attendre_fin();
+  p.assemblage.robot(1).attendre_fin();
   const t_compteur_tour apres_l_echec = p.jeu.compteur.valeur();
   affichage.attend_tour(apres_l_echec + 3);
   p.superviseur.demarrer_arreter(true);
@@ -368,7 +358,8 @@ TEST(tache_superviseur, un_superviseur_en_echec_ne_laisse_personne_attendre) {
   p.superviseur.attendre_fin();
   EXPECT_TRUE(p.superviseur.a_echoue());
   EXPECT_TRUE(affichage.refuse());
-  for (auto& r : p.robots) r->attendre_fin();  // their turn calls were refused
+  // Their turn calls were refused.
+  for (std::int32_t n = 1; n <= 5; ++n) p.assemblage.robot(n).attendre_fin();
   EXPECT_THROW(p.superviseur.pause(true), sync::tache_terminee);
   EXPECT_THROW(p.superviseur.demarrer_arreter(true), sync::tache_terminee);
   EXPECT_EQ(capture.texte(), "Exception : superviseur\n");

@@ -1,0 +1,90 @@
+#include "game/sortie_console.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace tolvek::sortie_console {
+namespace {
+
+TEST(sortie_console, sait_si_la_derniere_ligne_est_finie) {
+  struct cas {
+    const char* ecrit;
+    bool commencee;
+  };
+  for (const cas& c : {cas{"", false}, cas{" Votre choix : ", true}, cas{"ligne\n", false},
+                       cas{"\n\n ? ", true}, cas{"a\nb", true}}) {
+    std::ostringstream flux;
+    suivi s(flux);
+    flux << c.ecrit;
+    EXPECT_EQ(ligne_commencee(), c.commencee) << c.ecrit;
+    EXPECT_EQ(flux.str(), c.ecrit);
+  }
+  std::ostringstream flux;
+  suivi s(flux);
+  flux << 'x';
+  EXPECT_TRUE(ligne_commencee());
+  // The user's line end, echoed by the terminal, has ended the line on the screen.
+  ligne_finie_a_l_ecran();
+  EXPECT_FALSE(ligne_commencee());
+}
+
+// A device that takes nothing: the failure is kept with its cause, the stream stays good, and
+// the stream's own buffer is back once the suivi is gone.
+TEST(sortie_console, un_ecrit_refuse_est_une_panne_qui_reste) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "pas de /dev/full";
+  std::filebuf plein;
+  ASSERT_NE(plein.open("/dev/full", std::ios::out), nullptr);
+  std::ostream flux(&plein);
+  {
+    suivi s(flux);
+    flux << "banniere\n";
+    EXPECT_FALSE(en_echec()) << "rien n'est encore parti";
+    EXPECT_NO_THROW(verifie());
+    flux.flush();
+    EXPECT_TRUE(en_echec());
+    EXPECT_TRUE(flux.good());
+    try {
+      verifie();
+      ADD_FAILURE() << "verifie n'a rien leve";
+    } catch (const erreur_ecriture& e) {
+      EXPECT_EQ(e.erreur(), ENOSPC);
+    }
+    flux << "suite\n";
+    flux.flush();
+    EXPECT_THROW(verifie(), erreur_ecriture);
+  }
+  EXPECT_EQ(flux.rdbuf(), &plein);
+  EXPECT_FALSE(en_echec());
+}
+
+// Standard output closed before the start: failed from the start, and its number is held so that
+// no file opened later receives the console's text.
+TEST(sortie_console, un_descripteur_ferme_est_en_panne_des_le_depart) {
+  const int numero = ::dup(STDERR_FILENO);
+  ASSERT_GE(numero, 0);
+  ::close(numero);
+  std::ostringstream flux;
+  {
+    suivi s(flux, numero);
+    EXPECT_TRUE(en_echec());
+    try {
+      verifie();
+      ADD_FAILURE() << "verifie n'a rien leve";
+    } catch (const erreur_ecriture& e) {
+      EXPECT_EQ(e.erreur(), EBADF);
+    }
+    EXPECT_GE(::fcntl(numero, F_GETFD), 0) << "numero laisse libre";
+    flux << "perdu";
+  }
+  EXPECT_EQ(flux.str(), "");
+  ::close(numero);
+}
+
+}  // namespace
+}  // namespace tolvek::sortie_console

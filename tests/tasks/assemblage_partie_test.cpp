@@ -1,0 +1,126 @@
+// The assembly's promises: robot thread k is robot k; its threads start together or not at all
+// (short of threads, lancer raises the memory shortage and every thread already created ends
+// without running); and games put together on their own engines play side by side, each with its
+// own turns.
+#include "tasks/assemblage_partie.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "common/place_pour_threads.hpp"
+#include "common/pty.hpp"
+#include "fixtures/fixture_jeu.hpp"
+#include "tasks/tache_statistiques.hpp"
+
+namespace tolvek {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(assemblage_partie, le_fil_du_robot_k_joue_le_robot_k) {
+  auto m = essai::monde_ouvert(6, 6, 3, 2);
+  assemblage_partie partie(m->jeu);
+  ASSERT_EQ(partie.nombre_robots(), 3);
+  for (std::int32_t n = 1; n <= 3; ++n) EXPECT_EQ(partie.robot(n).numero_robot(), n);
+  for (const std::int32_t n : {0, -1, 4}) EXPECT_THROW(partie.robot(n), std::out_of_range) << n;
+}
+
+TEST(assemblage_partie, se_lance_une_seule_fois) {
+  auto m = essai::monde_ouvert(6, 6, 2, 1);
+  assemblage_partie partie(m->jeu);
+  partie.lancer();
+  EXPECT_THROW(partie.lancer(), std::logic_error);
+  // Left before a game: everything ends.
+  partie.demarrer_robots();
+  partie.superviseur().demarrer_arreter(true);
+  auto& affichage = partie.superviseur().entree_synchronise_affichage();
+  EXPECT_TRUE(affichage.appeler());
+  EXPECT_TRUE(affichage.appeler());
+  partie.attendre_fin();
+}
+
+constexpr int manque_signale = 0;
+constexpr int partie_lancee = 10;
+
+// Room for this many threads: the supervisor, the statistics, then robots 1 .. 5 are created in
+// that order, so each case fails at another one (the last at robot 5).
+class assemblage_sans_assez_de_threads : public testing::TestWithParam<int> {};
+
+TEST_P(assemblage_sans_assez_de_threads, renvoie_ceux_qui_attendent_et_signale_le_manque) {
+  const int place = GetParam();
+  essai::pty enfant([&] {
+    auto m = essai::monde_ouvert(8, 8, 5, 2);
+    assemblage_partie partie(m->jeu);
+    tache_statistiques statistiques(m->jeu);
+    essai::place_pour_threads_ici(static_cast<std::size_t>(place));
+    try {
+      partie.lancer({.statistiques = &statistiques});
+    } catch (const std::bad_alloc&) {
+      // Every thread created is joined as the objects go: one left waiting would hang here.
+      return manque_signale;
+    }
+    return partie_lancee;
+  });
+  const auto fin = enfant.attendre_fin();
+  ASSERT_TRUE(fin.has_value()) << enfant.ecran();
+  ASSERT_TRUE(fin->sorti()) << *fin << "\n" << enfant.ecran();
+  EXPECT_EQ(fin->code(), manque_signale);
+  // No thread has run: no failure line.
+  EXPECT_EQ(enfant.ecran(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(tableau, assemblage_sans_assez_de_threads, testing::Values(0, 1, 3, 6),
+                         [](const auto& info) {
+                           return "place_pour_" + std::to_string(info.param) + "_threads";
+                         });
+
+// Two games of different sizes, each on its own engine, played turn by turn in alternation by
+// the test thread, which plays both displays: in each, every robot is answered once per turn and
+// the turn counter is its own.
+TEST(assemblage_partie, deux_parties_cote_a_cote_chacune_ses_tours) {
+  constexpr int tours = 20;
+  const essai::fiche_robot increvable{.energie = 1000000, .force = 1};
+  auto monde_a = essai::monde_ouvert(8, 8, 4, 2, 1, increvable);
+  auto monde_b = essai::monde_ouvert(10, 10, 7, 3, 2, increvable);
+  assemblage_partie a(monde_a->jeu, durees{.tour = 0ns});
+  assemblage_partie b(monde_b->jeu, durees{.tour = 0ns});
+  for (assemblage_partie* p : {&a, &b}) {
+    p->lancer();
+    p->demarrer_robots();
+    p->superviseur().demarrer_arreter(false);
+  }
+  for (int tour = 1; tour <= tours && !HasFailure(); ++tour)
+    for (assemblage_partie* p : {&a, &b}) {
+      auto& affichage = p->superviseur().entree_synchronise_affichage();
+      EXPECT_FALSE(affichage.appeler());
+      EXPECT_EQ(p->jeu().compteur.valeur(), static_cast<t_compteur_tour>(tour));
+      for (std::int32_t n = 1; n <= p->nombre_robots(); ++n)
+        EXPECT_EQ(p->tours().nombre_reponses(n), static_cast<std::uint32_t>(tour)) << n;
+      EXPECT_FALSE(affichage.appeler());
+    }
+  {
+    // Each stop waits for a control poll, which comes once its display has ended its turn.
+    std::jthread arret_a([&] { a.superviseur().demarrer_arreter(true); });
+    std::jthread arret_b([&] { b.superviseur().demarrer_arreter(true); });
+    bool fin_a = false;
+    bool fin_b = false;
+    while (!fin_a || !fin_b)
+      for (auto [p, fin] : {std::pair{&a, &fin_a}, std::pair{&b, &fin_b}}) {
+        if (*fin) continue;
+        auto& affichage = p->superviseur().entree_synchronise_affichage();
+        affichage.appeler();
+        *fin = affichage.appeler();
+      }
+  }
+  a.attendre_fin();
+  b.attendre_fin();
+}
+
+}  // namespace
+}  // namespace tolvek
