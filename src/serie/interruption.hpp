@@ -5,9 +5,8 @@
 // time; the handler found before it is put back when it goes.
 #pragma once
 
-#include <signal.h>
-
 #include <atomic>
+#include <csignal>
 
 namespace tolvek::serie {
 
