@@ -1,19 +1,20 @@
-// Fuzzes the trace reader, and the replay state on what it accepts: a fixed 7 x 6 maze with two
-// generators and four robots of two teams, the files of the seed traces. The reader either gives
-// a trace whose turns are numbered 1, 2, ... in line order, or one erreur_trace naming a line of
-// the input; the state either takes every turn or one erreur_trace. Any other outcome aborts.
+// Fuzzes the trace reader, the turns' attribution and the replay state on what they accept: a
+// fixed 7 x 6 maze with two generators and four robots of two teams, the files of the seed
+// traces. Reading either gives turns numbered 1, 2, ... in line order, or one erreur_trace
+// naming a line of the input; a trace accepted is then gone through forwards, backwards and by
+// jumps, and every turn reached the same way twice must give the same picture. Any other
+// outcome aborts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
-#include "entree_memoire.hpp"
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
 #include "replay/deroulement.hpp"
-#include "replay/etat_rejeu.hpp"
-#include "replay/lecteur_trace.hpp"
 
 namespace {
 
@@ -54,32 +55,61 @@ void verifie(bool condition) {
   if (!condition) std::abort();
 }
 
+std::size_t nombre_lignes(const std::string& texte) {
+  std::size_t n = 0;
+  for (const char c : texte) n += c == '\n';
+  return n;
+}
+
+// The picture of the state reached, one value per cell.
+std::vector<tolvek::t_case> image(const tolvek::rejeu::etat_rejeu& etat,
+                                  const tolvek::dimensions& dims) {
+  std::vector<tolvek::t_case> cases;
+  for (std::int32_t y = 1; y <= dims.hauteur_labyrinthe(); ++y)
+    for (std::int32_t x = 1; x <= dims.largeur_labyrinthe(); ++x)
+      cases.push_back(etat.case_en({x, y}));
+  return cases;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
   using namespace tolvek::rejeu;
-  tolvek::fuzz::tampon_memoire tampon(donnees, taille);
-  std::istream fichier(&tampon);
-  trace_partie trace;
+  const std::string texte(reinterpret_cast<const char*>(donnees), taille);
+  std::istringstream fichier(texte);
+  const std::size_t lignes = nombre_lignes(texte);
+  apercu_trace apercu;
   try {
-    trace = lit_trace(fichier);
+    apercu = lit_apercu(fichier);
   } catch (const erreur_trace& e) {
-    verifie(e.ligne() >= 1);
+    verifie(e.ligne() >= 1 && e.ligne() <= lignes + 1);
     return 0;
   }
-  std::size_t ligne = 0;
-  for (std::size_t i = 0; i < trace.tours.size(); ++i) {
-    verifie(trace.tours[i].numero == static_cast<std::int64_t>(i) + 1);
-    verifie(trace.tours[i].ligne > ligne && trace.tours[i].ligne <= trace.nombre_lignes);
-    ligne = trace.tours[i].ligne;
-  }
+  if (apercu.erreur_format)
+    verifie(apercu.erreur_format->ligne() >= 1 && apercu.erreur_format->ligne() <= lignes + 1);
   partie_fixe p;
-  etat_rejeu etat(*p.labyrinthe, *p.robots);
+  std::unique_ptr<partie_rejouee> partie;
   try {
-    const std::size_t pas = trace.tours.empty() ? 1 : trace.tours.size();
-    for (std::size_t i = 0; i < pas; ++i) joue_tour(trace, i, etat);
+    partie = std::make_unique<partie_rejouee>(fichier, apercu, *p.labyrinthe, *p.robots);
   } catch (const erreur_trace& e) {
-    verifie(e.ligne() >= 1 && e.ligne() <= trace.nombre_lignes);
+    verifie(e.ligne() >= 1 && e.ligne() <= lignes + 1);
+    // The first faulty line: never after the format's own first error.
+    if (apercu.erreur_format) verifie(e.ligne() <= apercu.erreur_format->ligne());
+    return 0;
+  }
+  verifie(!apercu.erreur_format);
+  const tolvek::naturel tours = partie->nombre_tours();
+  std::vector<std::vector<tolvek::t_case>> images;
+  for (tolvek::naturel n = 0; n <= tours; ++n) {
+    partie->va_au_tour(n);
+    verifie(partie->tour() == n);
+    images.push_back(image(partie->etat(), *p.dims));
+  }
+  // Back and by jumps, each turn the same as on the way forward.
+  for (tolvek::naturel n = tours; n >= 0; n -= 1 + n / 3) {
+    partie->va_au_tour(n);
+    verifie(image(partie->etat(), *p.dims) == images[static_cast<std::size_t>(n)]);
+    if (n == 0) break;
   }
   return 0;
 }

@@ -2,33 +2,10 @@
 
 #include <string>
 
+#include "formats/format_trace.hpp"
 #include "game/p_afficher.hpp"
 
 namespace tolvek {
-
-namespace {
-
-std::string_view texte_message(t_message_robot sorte) {
-  switch (sorte) {
-    case t_message_robot::avance:
-      return " a avance";
-    case t_message_robot::tire_devant:
-      return " a tire devant lui";
-    case t_message_robot::tourne_droite:
-      return " a tourne a droite";
-    case t_message_robot::tourne_gauche:
-      return " a tourne a gauche";
-    case t_message_robot::fut_attaque:
-      return " a ete attaque";
-    case t_message_robot::prend_generateur:
-      return " a pris un generateur";
-    case t_message_robot::est_detruit:
-      return " est mort";
-  }
-  return {};
-}
-
-}  // namespace
 
 t_tache_robot::t_tache_robot(moteur& jeu, std::int32_t numero_robot,
                              sync::entree_par_tour& demande_tour)
@@ -111,27 +88,21 @@ void t_tache_robot::corps() {
 void t_tache_robot::affiche_message(t_message_robot sorte_message) {
   if (!jeu_.filtres.est_actif(sorte_message)) return;
   const t_donnees_robot robot = jeu_.robots.donnees(numero_robot_);
-  std::string ligne;
-  ligne.reserve(64);
-  ligne += '"';
-  ligne.append(robot.nom.data(), robot.nom.size());
-  ligne += "\" R";
-  ligne += std::to_string(numero_robot_);
-  ligne += 'E';
-  ligne += std::to_string(robot.equipe);
-  ligne += " en (";
-  ligne += std::to_string(robot.coordonnees.x);
-  ligne += ',';
-  ligne += std::to_string(robot.coordonnees.y);
-  ligne += ')';
-  ligne += texte_message(sorte_message);
+  const format_trace::ligne_robot message{.ligne = 0,
+                                          .nom = robot.nom,
+                                          .numero = numero_robot_,
+                                          .equipe = robot.equipe,
+                                          .position = robot.coordonnees,
+                                          .genre = sorte_message};
+  const std::string ligne = format_trace::ligne_robot_console(message);
+  const std::string ligne_trace =
+      jeu_.active_tracage ? format_trace::ligne_robot_trace(message) : std::string();
 
   p_afficher::zone_reservee zone;
   p_afficher::put_dans_zone_reserv(ligne);
   p_afficher::new_line_dans_zone_reserv();
   if (jeu_.active_tracage) {
-    p_afficher::put_dans_zone_reserv(jeu_.fichier_tracage, ' ');
-    p_afficher::put_dans_zone_reserv(jeu_.fichier_tracage, ligne);
+    p_afficher::put_dans_zone_reserv(jeu_.fichier_tracage, ligne_trace);
     p_afficher::new_line_dans_zone_reserv(jeu_.fichier_tracage);
     p_afficher::flush(jeu_.fichier_tracage);
   }

@@ -1,9 +1,11 @@
 #include "formats/chargeur_labyrinthe.hpp"
 
 #include <array>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 
 namespace tolvek {
@@ -87,22 +89,31 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
   // Cells go in file order, line after line, which is the maze's own storage order.
   t_case* cellule = labyrinthe->donnees();
   t_case* const derniere = cellule + labyrinthe->nombre_cases();
-  char bloc[1 << 16];
+  // On the heap: the loader runs on the main thread, whose stack may be small.
+  constexpr std::size_t taille_bloc = std::size_t{1} << 16;
+  const auto tampon_bloc = std::make_unique_for_overwrite<char[]>(taille_bloc);
+  char* const bloc = tampon_bloc.get();
+  // Line-end characters read since the last cell: an endless run of them ends the read.
+  std::size_t fins_de_ligne = 0;
   while (cellule != derniere) {
     // Never more bytes than cells still missing, so nothing after the last cell is taken.
     const auto manquantes = static_cast<std::size_t>(derniere - cellule);
     const std::streamsize lus = tampon.sgetn(
-        bloc, static_cast<std::streamsize>(manquantes < sizeof bloc ? manquantes : sizeof bloc));
+        bloc, static_cast<std::streamsize>(manquantes < taille_bloc ? manquantes : taille_bloc));
     if (lus <= 0) erreur_manque(sortie);
     for (std::streamsize i = 0; i < lus; ++i) {
       const unsigned char octet = static_cast<unsigned char>(bloc[i]);
       const std::int8_t genre = genres[octet];
       if (genre >= 0) {
         *cellule++ = cases[static_cast<std::size_t>(genre)];
-      } else if (octet == '\r') {
+        fins_de_ligne = 0;
+        continue;
+      }
+      if (octet == '\r') {
         // Only as the start of a CR LF line end; a CR alone is an unknown character.
         const bool lf_suit = i + 1 < lus ? bloc[i + 1] == '\n' : tampon.sgetc() == '\n';
         if (!lf_suit) erreur_caracteres(sortie);
+        ++fins_de_ligne;
         if (i + 1 < lus)
           ++i;
         else
@@ -110,6 +121,7 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
       } else if (octet != '\n') {
         erreur_caracteres(sortie);
       }
+      if (++fins_de_ligne > lecture_sans_donnee_max) lecture_sans_fin(tampon);
     }
   }
   return labyrinthe;

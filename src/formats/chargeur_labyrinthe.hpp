@@ -1,5 +1,7 @@
 // The maze file: its 8-line header, its size, its cells, and the check that it is closed.
 // Errors are printed on `sortie` and end in FIN_PROGRAMME.
+// A file that cannot be read, or that reads on without end, is not a format error: it raises
+// erreur_fichier_entree (formats/fichier_entree.hpp), which the caller reports.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The robots file: its counts, the number of robots of each team and the robot table, with all
 // their checks. Errors are printed on `sortie` and end in FIN_PROGRAMME.
+// A file that cannot be read, or that reads on without end, is not a format error: it raises
+// erreur_fichier_entree (formats/fichier_entree.hpp), which the caller reports.
 #pragma once
 
 #include <cstdint>

@@ -12,13 +12,17 @@ bool est_blanc(int c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 int lecteur::regarde_apres_cr() {
   tampon_->sbumpc();
-  if (tampon_->sgetc() == '\n') return '\n';
+  if (tampon_->sgetc() == '\n') {
+    ++lus_;  // the CR of a CR LF counts among the characters read
+    return '\n';
+  }
   // A CR alone is an ordinary character: put it back so the stream is as it was.
   tampon_->sputbackc('\r');
   return '\r';
 }
 
 void lecteur::saute_ligne() {
+  nouvelle_lecture();
   int c = regarde();
   if (c == fin) throw fin_fichier();
   for (; c != fin && c != '\n'; c = regarde()) avance();
@@ -26,6 +30,7 @@ void lecteur::saute_ligne() {
 }
 
 std::int32_t lecteur::lit_entier() {
+  nouvelle_lecture();
   int c = regarde();
   for (; est_blanc(c); c = regarde()) avance();
   if (c == fin) throw fin_fichier();

@@ -2,14 +2,18 @@
 // buffer one character at a time, with the conventions of the game's text files. A line end is
 // LF, and a CR right before a LF is not seen at all; integers are read after any blanks
 // (space, tabulation) and line ends, with an optional sign and decimal digits, and must fit in
-// 32 bits. The reader keeps no state of its own, so several readers may take turns on one
-// stream (the main program reads the size, then the cells, with two of them).
+// 32 bits. The reader keeps no state of its own beyond the current read, so several readers may
+// take turns on one stream (the main program reads the size, then the cells, with two of them).
+// No read goes on for ever: a line skip, or an integer with what precedes it, that takes more than
+// lecture_sans_donnee_max characters raises erreur_fichier_entree.
 #pragma once
 
 #include <cstdint>
 #include <istream>
 #include <stdexcept>
 #include <streambuf>
+
+#include "formats/fichier_entree.hpp"
 
 namespace tolvek {
 
@@ -39,7 +43,10 @@ class lecteur {
     return c == '\r' ? regarde_apres_cr() : c;
   }
   // Takes the current character (the one regarde() returned).
-  void avance() { tampon_->sbumpc(); }
+  void avance() {
+    if (++lus_ > lecture_sans_donnee_max) lecture_sans_fin(*tampon_);
+    tampon_->sbumpc();
+  }
 
   // Goes just past the next line end; a last line without its line end counts as a line.
   // Raises fin_fichier when nothing is left.
@@ -52,7 +59,11 @@ class lecteur {
 
  private:
   int regarde_apres_cr();
+  // A new read (a line, an integer) starts counting afresh.
+  void nouvelle_lecture() { lus_ = 0; }
+
   std::streambuf* tampon_;
+  std::size_t lus_ = 0;  // characters taken since the current read began
 };
 
 }  // namespace tolvek

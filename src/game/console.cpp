@@ -4,84 +4,23 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <iostream>
-#include <mutex>
+#include <limits>
 
 #include "game/analyse_entier.hpp"
 #include "game/sortie_console.hpp"
+#include "game/terminal.hpp"
 #include "sync/mutex.hpp"
 
 namespace tolvek::console {
 namespace {
-
-// Terminal state. Written once by installe() before any handler can run, then only read, so the
-// signal handler may use it without a lock.
-termios mode_initial;
-std::atomic<bool> mode_initial_sauve{false};
-// True while the terminal is in key mode; cleared by restaure(), which may run in a handler.
-std::atomic<bool> mode_touche{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "used from a signal handler");
-std::once_flag installation;
-
-constexpr int signaux_restaures[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT};
-
-void restaure_a_la_sortie() { restaure(); }
-
-void restaure_sur_signal(int signal) {
-  const int erreur = errno;
-  restaure();
-  // Die of the same signal with its default action, so the parent sees how the program ended.
-  std::signal(signal, SIG_DFL);
-  std::raise(signal);
-  errno = erreur;
-}
-
-void installe_une_fois() {
-  if (::isatty(STDIN_FILENO) == 0 || ::tcgetattr(STDIN_FILENO, &mode_initial) != 0) return;
-  mode_initial_sauve.store(true);
-  std::atexit(restaure_a_la_sortie);
-  struct sigaction action {};
-  action.sa_handler = restaure_sur_signal;
-  sigemptyset(&action.sa_mask);
-  for (int s : signaux_restaures) {
-    struct sigaction ancienne {};
-    // A signal the caller chose to ignore stays ignored.
-    if (::sigaction(s, nullptr, &ancienne) == 0 && ancienne.sa_handler == SIG_IGN) continue;
-    ::sigaction(s, &action, nullptr);
-  }
-}
-
-// Non-canonical, no echo, reads return at once with what is there. Signals keep working so that
-// ^C still ends the program through the handler.
-void mode_touche_sans_verrou() {
-  if (!mode_initial_sauve.load() || mode_touche.load()) return;
-  termios t = mode_initial;
-  t.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  t.c_cc[VMIN] = 0;
-  t.c_cc[VTIME] = 0;
-  // TCSANOW keeps the bytes already typed; they are read in the new mode.
-  if (::tcsetattr(STDIN_FILENO, TCSANOW, &t) == 0) mode_touche.store(true);
-}
-
-void passe_en_mode_ligne() {
-  if (!mode_touche.load()) return;
-  restaure();
-}
 
 // What was written goes out before a wait for input, so that a prompt is seen. Once the console's
 // output has failed nobody sees a prompt any more: the read is not made.
 void vide_sortie() {
   std::cout.flush();
   sortie_console::verifie();
-}
-
-// A terminal that echoes shows the line end typed to end a line, after what the program wrote.
-bool echo_a_l_ecran() {
-  return mode_initial_sauve.load() && !mode_touche.load() && (mode_initial.c_lflag & ECHO) != 0;
 }
 
 constexpr int aucun = -1;  // no character: end of input, or nothing waiting yet
@@ -114,16 +53,24 @@ class tampon_entree {
       octets_.erase(0, pos_);
       pos_ = 0;
     }
-    char bloc[4096];
+    // Read straight into the buffer's free end, not through a block on the caller's stack.
+    constexpr std::size_t taille_bloc = 4096;
+    // The second descriptor wakes the wait when a signal asks the program to end in order.
+    pollfd attente[] = {{STDIN_FILENO, POLLIN, 0}, {terminal::reveil(), POLLIN, 0}};
     for (;;) {
-      pollfd attente{STDIN_FILENO, POLLIN, 0};
-      const int pret = ::poll(&attente, 1, bloquant ? -1 : 0);
+      const int pret = ::poll(attente, 2, bloquant ? -1 : 0);
       if (pret < 0 && errno == EINTR) continue;
       if (pret == 0) return false;
-      const ssize_t n = pret < 0 ? -1 : ::read(STDIN_FILENO, bloc, sizeof bloc);
+      if (pret > 0 && (attente[1].revents & POLLIN) != 0) {
+        fini_ = true;
+        return false;
+      }
+      const std::size_t avant = octets_.size();
+      octets_.resize(avant + taille_bloc);
+      const ssize_t n = pret < 0 ? -1 : ::read(STDIN_FILENO, octets_.data() + avant, taille_bloc);
+      octets_.resize(avant + (n > 0 ? static_cast<std::size_t>(n) : 0));
       if (n > 0) {
-        octets_.append(bloc, static_cast<std::size_t>(n));
-        if (bloquant && echo_a_l_ecran()) sortie_console::ligne_finie_a_l_ecran();
+        if (bloquant && terminal::echo_en_mode_ligne()) sortie_console::ligne_finie_a_l_ecran();
         return true;
       }
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
@@ -150,18 +97,16 @@ bool est_blanc(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 
 }  // namespace
 
-void installe() { std::call_once(installation, installe_une_fois); }
+void installe() { terminal::installe(); }
 
-void restaure() {
-  if (!mode_initial_sauve.load()) return;
-  ::tcsetattr(STDIN_FILENO, TCSANOW, &mode_initial);
-  mode_touche.store(false);
-}
+void restaure() { terminal::restaure(); }
+
+void termine_en_ordre_sur_signal() { terminal::termine_en_ordre_sur_signal(); }
 
 std::string lit_ligne(std::size_t longueur_max) {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_ligne();
+  terminal::passe_en_mode_ligne();
   vide_sortie();
   int c = e.regarde(true);
   if (c == aucun) throw fin_entree();
@@ -177,7 +122,7 @@ std::string lit_ligne(std::size_t longueur_max) {
 char lit_caractere() {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_ligne();
+  terminal::passe_en_mode_ligne();
   vide_sortie();
   for (;;) {
     const int c = e.regarde(true);
@@ -190,7 +135,7 @@ char lit_caractere() {
 void saute_ligne(int nombre) {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_ligne();
+  terminal::passe_en_mode_ligne();
   vide_sortie();
   for (int i = 0; i < nombre; ++i) {
     int c = e.regarde(true);
@@ -204,7 +149,7 @@ void saute_ligne(int nombre) {
 std::int64_t lit_entier() {
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  passe_en_mode_ligne();
+  terminal::passe_en_mode_ligne();
   vide_sortie();
   int c = e.regarde(true);
   for (; est_blanc(c); c = e.regarde(true)) e.avance();
@@ -222,7 +167,7 @@ bool lit_immediat(char& touche) {
   vide_sortie();
   tampon_entree& e = entree();
   sync::verrou v(e.m);
-  mode_touche_sans_verrou();
+  terminal::passe_en_mode_touche();
   const int c = e.regarde(false);
   if (c == aucun) {
     if (e.fini()) throw fin_entree();
@@ -238,7 +183,7 @@ void passe_en_mode_touche() {
   tampon_entree& e = entree();
   // Under the buffer's lock, so that it never falls inside another thread's line read.
   sync::verrou v(e.m);
-  mode_touche_sans_verrou();
+  terminal::passe_en_mode_touche();
 }
 
 }  // namespace tolvek::console

@@ -1,8 +1,9 @@
 // The console: standard output, and all reading of standard input (lines, characters, integers,
-// single keys). It owns the terminal's state: single keys need the terminal in non-canonical,
-// no-echo mode and line reads need the normal mode; the state found at start is restored on
-// every way out (normal end, exception, SIGINT, SIGTERM). When standard input is not a terminal
-// every operation still works on the bytes that arrive (pipe, file, pseudo-terminal).
+// single keys). It owns the terminal's state (game/terminal.hpp): single keys need the terminal
+// in non-canonical, no-echo mode and line reads need the normal mode; the state found at start is
+// restored on every way out (normal end, exception, the signals that end the program), and
+// around a stop by job control (^Z, then fg). When standard input is not a terminal every
+// operation still works on the bytes that arrive (pipe, file, pseudo-terminal).
 //
 // Input is read through one buffer of this unit only; nothing else may read file descriptor 0.
 // Every read first flushes std::cout, so a prompt without a line end is shown before the wait; a
@@ -30,11 +31,17 @@ class erreur_donnees : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Saves the terminal's state and installs the handlers that restore it (atexit, SIGINT,
-// SIGTERM). Called once at the start of the program; harmless when input is not a terminal.
+// Saves the terminal's state and installs the handlers that restore it (atexit, the signals that
+// end the program, SIGTSTP and SIGCONT). Called once at the start of the program; harmless when
+// input is not a terminal.
 void installe();
 // Puts the terminal back in the state installe() found. Async-signal-safe.
 void restaure();
+// For the end of a game, whose trace is to be completed whatever ends its last waits: from here
+// on SIGINT, SIGTERM and SIGHUP put the terminal back and end the input (every read then meets
+// its end) instead of killing the program at once; the program dies of the signal when it has
+// finished. A second signal kills it at once.
+void termine_en_ordre_sur_signal();
 
 // Reads one line; at most `longueur_max` characters are returned, the rest of the line is
 // discarded. Raises fin_entree when the input ends before any character or line end.

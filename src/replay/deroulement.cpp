@@ -1,48 +1,164 @@
 #include "replay/deroulement.hpp"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace tolvek::rejeu {
 
 namespace {
 
-void joue(const std::vector<evenement>& evenements, etat_rejeu& etat, pas_rejeu& pas) {
-  for (const evenement& e : evenements) {
-    if (const auto* l = std::get_if<ligne_robot>(&e)) pas.lignes_console.push_back(l->texte);
-    if (const auto* b = std::get_if<bilan_equipes>(&e))
-      pas.lignes_console.insert(pas.lignes_console.end(), b->lignes.begin(), b->lignes.end());
-    etat.applique(e, pas.cases_changees);
-  }
+bool avant(const t_coordonnees& a, const t_coordonnees& b) {
+  return a.y != b.y ? a.y < b.y : a.x < b.x;
 }
 
 }  // namespace
 
-pas_rejeu joue_tour(const trace_partie& trace, std::size_t indice, etat_rejeu& etat) {
-  pas_rejeu pas;
-  if (indice == 0) joue(trace.avant_premier_tour, etat, pas);
-  if (indice < trace.tours.size()) joue(trace.tours[indice].evenements, etat, pas);
-  if (indice + 1 >= trace.tours.size()) {
-    if (trace.classement) {
-      etat.applique(*trace.classement, pas.cases_changees);
-      pas.lignes_console.insert(pas.lignes_console.end(), trace.classement->lignes.begin(),
-                                trace.classement->lignes.end());
+apercu_trace lit_apercu(std::istream& fichier) {
+  lecteur_trace lecteur(fichier);
+  apercu_trace a{.nom_fichier_labyrinthe = lecteur.nom_fichier_labyrinthe(),
+                 .nom_fichier_robots = lecteur.nom_fichier_robots(),
+                 .nombre_tours = 0,
+                 .classement = std::nullopt,
+                 .erreur_format = std::nullopt};
+  try {
+    while (std::optional<format_trace::element> e = lecteur.suivant()) {
+      if (const auto* t = std::get_if<format_trace::en_tete_tour>(&*e)) a.nombre_tours = t->numero;
+      if (auto* c = std::get_if<format_trace::classement>(&*e)) a.classement = std::move(*c);
     }
-    etat.verifie_fin();
+  } catch (const erreur_trace& e) {
+    a.erreur_format = e;
   }
-  return pas;
+  return a;
 }
 
-std::vector<std::string> lignes_preambule(const trace_partie& trace) {
-  std::vector<std::string> lignes;
-  const std::vector<t_message_robot> absents = genres_absents(trace);
+partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu,
+                               t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots)
+    : classement_(apercu.classement),
+      nombre_tours_(apercu.nombre_tours),
+      lecteur_(std::make_unique<lecteur_trace>(fichier)),
+      etat_(
+          std::make_unique<etat_rejeu>(labyrinthe, robots, classement_ ? &*classement_ : nullptr)),
+      attribution_(std::make_unique<attribution_tours>(
+          *lecteur_, robots.taille(),
+          [this](const format_trace::ligne_robot& l) { etat_->verifie_ligne(l); },
+          [this](const format_trace::classement& c) {
+            etat_->verifie_classement(c, nombre_tours_);
+          })) {
+  verifie();
+}
+
+void partie_rejouee::verifie() {
+  const naturel pas = std::max<naturel>(
+      1,
+      static_cast<naturel>((static_cast<std::size_t>(nombre_tours_) + nombre_instantanes_max - 1) /
+                           nombre_instantanes_max));
+  instantanes_.push_back({.etat = etat_->capture(), .attribution = attribution_->capture()});
+  std::optional<erreur_differee> premiere;
+  const auto retient = [&premiere](const erreur_differee& e) {
+    if (!premiere || e.ligne < premiere->ligne) premiere = e;
+  };
+  const auto retient_courante = [&retient](const erreur_trace& e) {
+    retient({.ligne = e.ligne(), .erreur = std::current_exception()});
+  };
+  while (std::optional<tour_attribue> t = attribution_->tour_suivant()) {
+    try {
+      etat_->joue(*t);
+    } catch (const erreur_trace& e) {
+      retient_courante(e);
+      // The next turn's lines may come before this one in the file.
+      if (std::optional<tour_attribue> suivant = attribution_->tour_suivant()) try {
+          etat_->joue(*suivant, e.ligne());
+        } catch (const erreur_trace& f) {
+          retient_courante(f);
+        }
+      break;
+    }
+    etat_->oublie_changements();
+    if (t->numero <= nombre_tours_ && t->numero % pas == 0)
+      instantanes_.push_back({.etat = etat_->capture(), .attribution = attribution_->capture()});
+  }
+  if (attribution_->erreur()) retient(*attribution_->erreur());
+  if (etat_->erreur_classement()) retient(*etat_->erreur_classement());
+  // A game that was started prints its rankings before its end block.
+  if (const auto& fin = attribution_->fin();
+      fin && attribution_->options_lues() && !attribution_->classement())
+    retient({.ligne = fin->ligne,
+             .erreur = std::make_exception_ptr(
+                 erreur_trace(fin->ligne, "partie terminee sans le classement des robots"))});
+  if (premiere) std::rethrow_exception(premiere->erreur);
+
+  const std::vector<t_message_robot> absents = attribution_->genres_absents();
   if (!absents.empty()) {
     std::string l = " Messages absents de la trace :";
     for (std::size_t i = 0; i < absents.size(); ++i)
       l += (i == 0 ? " " : ", ") + std::string(image(absents[i]));
-    lignes.push_back(l);
+    preambule_.push_back(l);
   }
-  if (!trace.fin_de_partie)
-    lignes.push_back(" Partie non terminee : la trace s'arrete au tour " +
-                     std::to_string(trace.tours.empty() ? 0 : trace.tours.back().numero));
-  return lignes;
+  if (!attribution_->fin())
+    preambule_.push_back(" Partie non terminee : la trace s'arrete au tour " +
+                         std::to_string(nombre_tours_));
+
+  etat_->restaure(instantanes_.front().etat);
+  attribution_->restaure(instantanes_.front().attribution);
+  if (nombre_tours_ == 0) ajoute_fin();
+}
+
+void partie_rejouee::va_au_tour(naturel n) {
+  if (n < 0 || n > nombre_tours_)
+    throw std::out_of_range("tour " + std::to_string(n) + " hors de 0.." +
+                            std::to_string(nombre_tours_));
+  changees_.clear();
+  if (n == tour()) return;
+  // The last snapshot before the turn, so that the turn itself is played and gives its lines.
+  const naturel avant_n = n == 0 ? 0 : n - 1;
+  const auto plus_proche =
+      std::prev(std::upper_bound(instantanes_.begin(), instantanes_.end(), avant_n,
+                                 [](naturel t, const instantane& i) { return t < i.etat.tour; }));
+  const bool saut = n < tour() || plus_proche->etat.tour > tour();
+  std::vector<t_coordonnees> cases;
+  if (saut) {
+    etat_->cases_modifiees(cases);
+    etat_->restaure(plus_proche->etat);
+    attribution_->restaure(plus_proche->attribution);
+  }
+  lignes_.clear();
+  while (tour() < n) {
+    const std::optional<tour_attribue> t = attribution_->tour_suivant();
+    if (!t) throw std::logic_error("rejeu : le tour " + std::to_string(tour() + 1) + " manque");
+    etat_->joue(*t);
+    if (t->numero == n) ajoute_lignes(*t);
+  }
+  if (n == nombre_tours_) ajoute_fin();
+  if (saut)
+    etat_->cases_modifiees(cases);
+  else
+    cases = etat_->cases_changees();
+  etat_->oublie_changements();
+  std::sort(cases.begin(), cases.end(), avant);
+  cases.erase(std::unique(cases.begin(), cases.end()), cases.end());
+  changees_ = std::move(cases);
+}
+
+void partie_rejouee::ajoute_lignes(const tour_attribue& t) {
+  for (const element_tour& e : t.elements) {
+    if (const auto* j = std::get_if<ligne_jouee>(&e)) {
+      lignes_.push_back(format_trace::ligne_robot_console(j->ligne));
+    } else {
+      const auto& b = std::get<format_trace::bilan>(e);
+      for (const format_trace::equipe_bilan& equipe : b.equipes)
+        lignes_.push_back(format_trace::ligne_bilan_equipe(equipe));
+      lignes_.push_back(format_trace::ligne_bilan_tours(b.tours));
+    }
+  }
+}
+
+void partie_rejouee::ajoute_fin() {
+  while (const std::optional<tour_attribue> t = attribution_->tour_suivant()) ajoute_lignes(*t);
+  if (!classement_) return;
+  std::vector<std::string> l = format_trace::lignes_classement_trace(*classement_);
+  // A killed game's trace stops after the robots' ranking.
+  if (!classement_->complet) l.resize(3 + classement_->robots.size() + 1);
+  lignes_.insert(lignes_.end(), l.begin(), l.end());
 }
 
 }  // namespace tolvek::rejeu

@@ -1,9 +1,8 @@
 #include "replay/etat_rejeu.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
-
-#include "replay/lecteur_trace.hpp"
 
 namespace tolvek::rejeu {
 
@@ -13,168 +12,329 @@ std::string image(const t_coordonnees& c) {
   return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
 }
 
-bool tous(const t_tab_activation_message& messages) {
-  for (const t_message_robot genre : genres_message)
-    if (!messages[genre]) return false;
-  return true;
-}
+std::string robot(std::int32_t numero) { return "le robot " + std::to_string(numero); }
 
 }  // namespace
 
-etat_rejeu::etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots)
-    : labyrinthe_(labyrinthe), donnees_(robots), robots_(robots.taille()) {
+etat_rejeu::etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots,
+                       const format_trace::classement* classement)
+    : labyrinthe_(labyrinthe),
+      donnees_(robots),
+      robots_(robots.taille()),
+      tour_destruction_(robots.taille()),
+      duree_classement_(robots.taille()),
+      ligne_classement_(robots.taille()) {
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     robots_[n].position = robots[n].coordonnees;
     labyrinthe_[robots[n].coordonnees].no_robot = n;
   }
-}
-
-void etat_rejeu::applique(const evenement& e, std::vector<t_coordonnees>& changees) {
-  if (const auto* l = std::get_if<ligne_robot>(&e)) applique(*l, changees);
-  if (const auto* b = std::get_if<bloc_options>(&e)) applique(*b);
-}
-
-void etat_rejeu::applique(const bloc_options& b) {
-  const bool avances = b.messages[t_message_robot::avance];
-  // A robot may have moved unseen around the change: its next line tells where it is. The start
-  // cells hold until the first block says advances are not traced.
-  if (avances != avances_tracees_)
-    for (robot_rejoue& r : robots_) r.position_sure = false;
-  if (!options_connues_) {
-    tout_trace_ = tous(b.messages);
-    prises_tracees_ = b.messages[t_message_robot::prend_generateur];
-  } else {
-    tout_trace_ = tout_trace_ && tous(b.messages);
-    prises_tracees_ = prises_tracees_ && b.messages[t_message_robot::prend_generateur];
+  if (classement != nullptr) {
+    for (const format_trace::rang_robot& r : classement->robots) {
+      if (r.numero < 1 || r.numero > robots.taille()) continue;
+      duree_classement_[r.numero] = r.duree_de_vie;
+      ligne_classement_[r.numero] = r.ligne;
+    }
   }
-  options_connues_ = true;
-  avances_tracees_ = avances;
+  for (std::int32_t n = 1; n <= robots.taille(); ++n) {
+    // A robot without energy dies at its first turn, and its first pass shows it so.
+    tour_destruction_[n] = robots[n].energie == 0 ? 1 : duree_classement_[n];
+    if (tour_destruction_[n] != 0) par_tour_destruction_.emplace_back(tour_destruction_[n], n);
+  }
+  std::sort(par_tour_destruction_.begin(), par_tour_destruction_.end());
 }
 
 void etat_rejeu::verifie_robot(std::size_t ligne, std::int32_t numero, std::int32_t equipe,
                                const t_nom_robot& nom) const {
   if (numero > donnees_.taille())
-    throw erreur_trace(ligne, "robot " + std::to_string(numero) +
-                                  " absent du fichier des robots (" +
-                                  std::to_string(donnees_.taille()) + " robots)");
+    throw contradiction_trace(ligne, "robot " + std::to_string(numero) +
+                                         " absent du fichier des robots (" +
+                                         std::to_string(donnees_.taille()) + " robots)");
   const t_donnees_robot& d = donnees_[numero];
   if (d.equipe != equipe)
-    throw erreur_trace(ligne, "le robot " + std::to_string(numero) + " est de l'equipe " +
-                                  std::to_string(d.equipe) + " dans le fichier des robots");
+    throw contradiction_trace(ligne, robot(numero) + " est de l'equipe " +
+                                         std::to_string(d.equipe) + " dans le fichier des robots");
   if (d.nom != nom)
-    throw erreur_trace(ligne, "le robot " + std::to_string(numero) + " s'appelle \"" +
-                                  std::string(texte(d.nom)) + "\" dans le fichier des robots");
+    throw contradiction_trace(ligne, robot(numero) + " s'appelle \"" + std::string(texte(d.nom)) +
+                                         "\" dans le fichier des robots");
 }
 
-void etat_rejeu::verifie_deplacement(const ligne_robot& l, const robot_rejoue& r) const {
+void etat_rejeu::verifie_ligne(const format_trace::ligne_robot& l) const {
+  verifie_robot(l.ligne, l.numero, l.equipe, l.nom);
+  const dimensions& dims = labyrinthe_.dims();
+  if (l.position.x > dims.largeur_labyrinthe() || l.position.y > dims.hauteur_labyrinthe())
+    throw contradiction_trace(l.ligne, "la case " + image(l.position) +
+                                           " est hors du labyrinthe (" +
+                                           std::to_string(dims.largeur_labyrinthe()) + " x " +
+                                           std::to_string(dims.hauteur_labyrinthe()) + ")");
+  if (labyrinthe_[l.position].aspect_physique == t_aspect_physique::mur)
+    throw contradiction_trace(l.ligne, "la case " + image(l.position) + " est un mur");
+  if (donnees_[l.numero].energie == 0 && l.genre != t_message_robot::est_detruit)
+    throw contradiction_trace(l.ligne, robot(l.numero) +
+                                           " a une energie de 0 dans le fichier des robots, il "
+                                           "ne peut pas jouer");
+}
+
+void etat_rejeu::verifie_classement(const format_trace::classement& c, naturel nombre_tours) const {
+  if (c.complet && c.robots.size() != static_cast<std::size_t>(robots_.taille()))
+    throw contradiction_trace(c.ligne, "le classement compte " + std::to_string(c.robots.size()) +
+                                           " robots, le fichier des robots " +
+                                           std::to_string(robots_.taille()));
+  for (const format_trace::rang_robot& r : c.robots) {
+    verifie_robot(r.ligne, r.numero, r.equipe, r.nom);
+    if (r.duree_de_vie > nombre_tours)
+      throw contradiction_trace(r.ligne, robot(r.numero) + " serait detruit au tour " +
+                                             std::to_string(r.duree_de_vie) + ", la trace a " +
+                                             std::to_string(nombre_tours) + " tours");
+  }
+}
+
+void etat_rejeu::contredit(std::int32_t numero, const std::string& raison) {
+  const std::size_t ligne = ligne_classement_[numero];
+  if (!erreur_classement_ || ligne < erreur_classement_->ligne)
+    erreur_classement_ = erreur_differee{
+        .ligne = ligne, .erreur = std::make_exception_ptr(contradiction_trace(ligne, raison))};
+  // The rest is played without what the ranking says of the robot.
+  ligne_classement_[numero] = 0;
+  duree_classement_[numero] = 0;
+  tour_destruction_[numero] = donnees_[numero].energie == 0 ? 1 : 0;
+  std::erase_if(par_tour_destruction_, [numero](const auto& p) { return p.second == numero; });
+  if (tour_destruction_[numero] != 0) {
+    par_tour_destruction_.emplace_back(tour_destruction_[numero], numero);
+    std::sort(par_tour_destruction_.begin(), par_tour_destruction_.end());
+  }
+  robot_rejoue& r = robots_[numero];
+  if (r.mort_sans_ligne) {
+    r.mort = r.mort_sans_ligne = false;
+    t_case& c = labyrinthe_[r.position];
+    if (c.no_robot == 0) c.no_robot = numero;
+  }
+}
+
+void etat_rejeu::verifie_deplacement(const ligne_jouee& j, const robot_rejoue& r) const {
+  const format_trace::ligne_robot& l = j.ligne;
   const t_coordonnees& de = r.position;
   const t_coordonnees& vers = l.position;
-  if (!options_connues_ || !avances_tracees_ || !r.position_sure || de == vers) return;
   const auto refuse = [&] {
-    throw erreur_trace(l.ligne, "le robot " + std::to_string(l.numero) + " ne peut pas aller de " +
-                                    image(de) + " en " + image(vers));
+    throw contradiction_trace(
+        l.ligne, robot(l.numero) + " ne peut pas aller de " + image(de) + " en " + image(vers));
   };
   if (l.genre != t_message_robot::avance || (de.x != vers.x && de.y != vers.y)) refuse();
   const std::int64_t distance = std::abs(de.x - vers.x) + std::abs(de.y - vers.y);
   if (distance > donnees_[l.numero].vitesse) refuse();
   const int dx = (vers.x > de.x) - (vers.x < de.x);
   const int dy = (vers.y > de.y) - (vers.y < de.y);
-  for (t_coordonnees c{de.x + dx, de.y + dy}; !(c == vers); c = {c.x + dx, c.y + dy})
-    if (labyrinthe_[c].aspect_physique == t_aspect_physique::mur) refuse();
+  for (t_coordonnees c{de.x + dx, de.y + dy};; c = {c.x + dx, c.y + dy}) {
+    const t_case& k = labyrinthe_[c];
+    if (k.aspect_physique == t_aspect_physique::mur) refuse();
+    if (c == vers) return;
+    // An advance stops on the first generator it reaches.
+    if (k.objet_statique == t_objet_statique::generateur && j.contexte.prises_tracees)
+      throw contradiction_trace(l.ligne, robot(l.numero) + " passe sur le generateur en " +
+                                             image(c) + " sans s'y arreter");
+  }
 }
 
-void etat_rejeu::applique(const ligne_robot& l, std::vector<t_coordonnees>& changees) {
-  verifie_robot(l.ligne, l.numero, l.equipe, l.nom);
-  const dimensions& dims = labyrinthe_.dims();
-  if (l.position.x > dims.largeur_labyrinthe() || l.position.y > dims.hauteur_labyrinthe())
-    throw erreur_trace(l.ligne, "la case " + image(l.position) + " est hors du labyrinthe (" +
-                                    std::to_string(dims.largeur_labyrinthe()) + " x " +
-                                    std::to_string(dims.hauteur_labyrinthe()) + ")");
-  robot_rejoue& r = robots_[l.numero];
-  if (r.detruit)
-    throw erreur_trace(l.ligne,
-                       "le robot " + std::to_string(l.numero) + " est deja mort, il ne joue plus");
-  t_case& vers = labyrinthe_[l.position];
-  if (vers.aspect_physique == t_aspect_physique::mur)
-    throw erreur_trace(l.ligne, "la case " + image(l.position) + " est un mur");
-  verifie_deplacement(l, r);
-  if (l.genre == t_message_robot::prend_generateur && prises_tracees_ &&
-      vers.objet_statique != t_objet_statique::generateur)
-    throw erreur_trace(l.ligne, "pas de generateur en " + image(l.position));
-
-  t_case& de = labyrinthe_[r.position];
-  if (de.no_robot == l.numero) de.no_robot = 0;
-  changees.push_back(r.position);
-  // A robot that printed after the one now standing here moved out first: the latest line wins.
-  vers.no_robot = l.numero;
-  changees.push_back(l.position);
-  r.position = l.position;
-  r.position_sure = avances_tracees_ && options_connues_;
-  r.derniere_ligne = l.ligne;
-  if (l.genre == t_message_robot::prend_generateur) vers.objet_statique = t_objet_statique::rien;
-  if (l.genre == t_message_robot::est_detruit) detruit(l.numero, changees);
+void etat_rejeu::change_objet(const t_coordonnees& c, t_objet_statique objet) {
+  t_case& k = labyrinthe_[c];
+  if (k.objet_statique == objet) return;
+  changements_.push_back({.case_ = c, .avant = k.objet_statique});
+  k.objet_statique = objet;
 }
 
-void etat_rejeu::detruit(std::int32_t numero, std::vector<t_coordonnees>& changees) {
+void etat_rejeu::libere(std::int32_t numero) {
   robot_rejoue& r = robots_[numero];
-  r.detruit = true;
   t_case& c = labyrinthe_[r.position];
+  // A robot that took the cell meanwhile keeps it.
   if (c.no_robot == numero) c.no_robot = 0;
   // A generator under the robot stays; a wreck is left on any other cell.
   if (c.objet_statique == t_objet_statique::rien)
-    c.objet_statique = t_objet_statique::robot_detruis;
-  changees.push_back(r.position);
+    change_objet(r.position, t_objet_statique::robot_detruis);
+  r.mort = true;
+  changees_.push_back(r.position);
 }
 
-void etat_rejeu::applique(const classement_final& classement,
-                          std::vector<t_coordonnees>& changees) {
-  if (classement.complet && classement.robots.size() != static_cast<std::size_t>(robots_.taille()))
-    throw erreur_trace(classement.ligne,
-                       "le classement compte " + std::to_string(classement.robots.size()) +
-                           " robots, le fichier des robots " + std::to_string(robots_.taille()));
-  for (const rang_robot& rang : classement.robots) {
-    verifie_robot(rang.ligne, rang.numero, rang.equipe, rang.nom);
-    const robot_rejoue& r = robots_[rang.numero];
-    if (rang.duree_de_vie == 0 && r.detruit && tout_trace_)
-      throw erreur_trace(rang.ligne, "le robot " + std::to_string(rang.numero) +
-                                         " est mort mais le classement le dit en vie");
-    if (rang.duree_de_vie != 0 && !r.detruit) detruit(rang.numero, changees);
+void etat_rejeu::joue(const ligne_jouee& j) {
+  const format_trace::ligne_robot& l = j.ligne;
+  const std::int32_t n = l.numero;
+  robot_rejoue& r = robots_[n];
+  tout_trace_ = j.contexte.tout_trace;
+  const bool mort = l.genre == t_message_robot::est_detruit;
+  if (ligne_classement_[n] != 0) {
+    // The turns the line may belong to, when it is a guess.
+    const naturel tot = j.sure ? j.tour : std::max<naturel>(1, j.en_tete);
+    const naturel tard = j.sure ? j.tour : j.en_tete + 1;
+    const naturel d = duree_classement_[n];
+    const std::string tour = std::to_string(j.tour);
+    if (mort && d == 0)
+      contredit(n, robot(n) + " est mort au tour " + tour + " mais le classement le dit en vie");
+    // The ranking dates a shot by the counter when the shot is processed: a robot still acting
+    // when its turn ends dates it one turn late. The victim's thread says it in the shot's turn
+    // or in the next.
+    else if (mort && (tard + 1 < d || tot > d + 1))
+      contredit(n, "le classement dit " + robot(n) + " detruit au tour " + std::to_string(d) +
+                       ", il meurt au tour " + tour);
+    else if (!mort && d != 0 && tot > d)
+      contredit(n, "le classement dit " + robot(n) + " detruit au tour " + std::to_string(d) +
+                       ", il joue encore au tour " + tour);
   }
+  if (r.mort) {
+    // Left the maze at the turn after the ranking's, and its line comes now.
+    if (mort && r.mort_sans_ligne) {
+      r.mort_sans_ligne = false;
+      r.tour_mort = j.tour;
+      return;
+    }
+    throw contradiction_trace(l.ligne, robot(n) + " est deja mort, il ne joue plus");
+  }
+  const contexte_ligne& ctx = j.contexte;
+  const t_coordonnees de = r.position;
+  const t_coordonnees& vers = l.position;
+  const bool moved = !(de == vers);
+  if (moved && ctx.options_connues && ctx.avances_tracees && r.position_sure &&
+      r.epoque_avances == ctx.epoque_avances)
+    verifie_deplacement(j, r);
+  t_case& arrivee = labyrinthe_[vers];
+  if (l.genre == t_message_robot::prend_generateur && ctx.prises_tracees &&
+      arrivee.objet_statique != t_objet_statique::generateur)
+    throw contradiction_trace(l.ligne, "pas de generateur en " + image(vers));
+
+  if (moved) {
+    t_case& depart = labyrinthe_[de];
+    if (depart.no_robot == n) depart.no_robot = 0;
+    changees_.push_back(de);
+    r.arrivee = l.ligne;
+  }
+  r.position = vers;
+  r.position_sure = ctx.options_connues && ctx.avances_tracees;
+  r.epoque_avances = ctx.epoque_avances;
+  r.derniere_ligne = l.ligne;
+  if (mort) {
+    r.tour_mort = j.tour;
+    libere(n);
+    morts_du_tour_.push_back(n);
+    return;
+  }
+  // A robot whose line came after that of the one standing here moved out first: the latest
+  // line wins.
+  arrivee.no_robot = n;
+  changees_.push_back(vers);
+  if (l.genre == t_message_robot::prend_generateur) change_objet(vers, t_objet_statique::rien);
 }
 
-void etat_rejeu::verifie_fin() const {
-  if (!tout_trace_) return;
+void etat_rejeu::joue(const tour_attribue& t, std::size_t limite) {
+  // A cell covered by a wreck in the last turn's picture shows its robot again.
+  changees_.insert(changees_.end(), masquees_.begin(), masquees_.end());
+  masquees_.clear();
+  morts_du_tour_.clear();
+  tour_ = t.numero;
+  bool complet = t.complet;
+  for (const element_tour& e : t.elements) {
+    const ligne_jouee* j = std::get_if<ligne_jouee>(&e);
+    if (j == nullptr) continue;
+    if (j->ligne.ligne >= limite) {
+      complet = false;
+      continue;
+    }
+    joue(*j);
+  }
+  fin_de_tour(complet);
+}
+
+void etat_rejeu::fin_de_tour(bool complet) {
+  const auto detruits_au = [this](naturel tour) {
+    return std::equal_range(par_tour_destruction_.begin(), par_tour_destruction_.end(),
+                            std::pair{tour, 0},
+                            [](const auto& a, const auto& b) { return a.first < b.first; });
+  };
+  // Hit in this turn: drawn as wrecks from now on.
+  for (auto [i, fin] = detruits_au(tour_); i != fin; ++i)
+    changees_.push_back(robots_[i->second].position);
+  // Hit in the turn before: its thread has left the maze by now, whether its line says so or
+  // not.
+  if (tour_ > 1)
+    for (auto [i, fin] = detruits_au(tour_ - 1); i != fin; ++i)
+      if (!robots_[i->second].mort) {
+        robots_[i->second].mort_sans_ligne = true;
+        libere(i->second);
+      }
+  // The display draws the robots in number order: a robot that took, in this turn, the cell of
+  // one that died in it and has a higher number is drawn first, then the wreck over it.
+  for (const std::int32_t v : morts_du_tour_) {
+    if (tour_destruction_[v] != 0 && tour_destruction_[v] < tour_) continue;
+    const t_coordonnees& c = robots_[v].position;
+    const std::int32_t w = labyrinthe_[c].no_robot;
+    if (w != 0 && w < v) masquees_.push_back(c);
+  }
+  if (complet && tout_trace_) verifie_cases();
+}
+
+void etat_rejeu::verifie_cases() const {
   for (std::int32_t n = 1; n <= robots_.taille(); ++n) {
     const robot_rejoue& r = robots_[n];
-    if (r.detruit) continue;
-    const t_case& c = labyrinthe_[r.position];
-    if (c.no_robot != n)
-      throw erreur_trace(r.derniere_ligne != 0 || c.no_robot == 0
-                             ? r.derniere_ligne
-                             : robots_[c.no_robot].derniere_ligne,
-                         "les robots " + std::to_string(n) + " et " + std::to_string(c.no_robot) +
-                             " finissent sur la meme case " + image(r.position));
+    if (r.mort || !r.position_sure) continue;
+    const std::int32_t autre = labyrinthe_[r.position].no_robot;
+    if (autre == n) continue;
+    const std::size_t ligne = std::max(r.arrivee, autre == 0 ? 0 : robots_[autre].arrivee);
+    throw contradiction_trace(ligne, "les robots " + std::to_string(n) + " et " +
+                                         std::to_string(autre) + " finissent sur la meme case " +
+                                         image(r.position));
   }
 }
 
-std::vector<t_message_robot> genres_absents(const trace_partie& trace) {
-  t_tab_activation_message present;
-  for (const t_message_robot genre : genres_message) present[genre] = true;
-  bool un_bloc = false;
-  const auto lit_blocs = [&](const std::vector<evenement>& evenements) {
-    for (const evenement& e : evenements)
-      if (const auto* b = std::get_if<bloc_options>(&e)) {
-        un_bloc = true;
-        for (const t_message_robot genre : genres_message)
-          present[genre] = present[genre] && b->messages[genre];
-      }
-  };
-  lit_blocs(trace.avant_premier_tour);
-  for (const tour& t : trace.tours) lit_blocs(t.evenements);
-  std::vector<t_message_robot> absents;
-  for (const t_message_robot genre : genres_message)
-    if (!un_bloc || !present[genre]) absents.push_back(genre);
-  return absents;
+bool etat_rejeu::detruit_a_l_affichage(std::int32_t numero) const {
+  const naturel tour = tour_destruction_[numero];
+  return tour != 0 && tour <= tour_;
+}
+
+t_case etat_rejeu::case_en(const t_coordonnees& c) const {
+  t_case k = labyrinthe_[c];
+  if (k.no_robot != 0 && (detruit_a_l_affichage(k.no_robot) ||
+                          std::find(masquees_.begin(), masquees_.end(), c) != masquees_.end())) {
+    k.no_robot = 0;
+    if (k.objet_statique == t_objet_statique::rien)
+      k.objet_statique = t_objet_statique::robot_detruis;
+  }
+  return k;
+}
+
+void etat_rejeu::cases_modifiees(std::vector<t_coordonnees>& cases) const {
+  for (const robot_rejoue& r : robots_) cases.push_back(r.position);
+  for (const changement_objet& c : changements_) cases.push_back(c.case_);
+  cases.insert(cases.end(), masquees_.begin(), masquees_.end());
+}
+
+etat_rejeu::instantane etat_rejeu::capture() const {
+  instantane i{.tour = tour_,
+               .tout_trace = tout_trace_,
+               .robots = robots_,
+               .changements = changements_,
+               .objets = {},
+               .masquees = masquees_,
+               .occupees = {}};
+  i.objets.reserve(changements_.size());
+  for (const changement_objet& c : changements_)
+    i.objets.push_back(labyrinthe_[c.case_].objet_statique);
+  for (const robot_rejoue& r : robots_)
+    if (const naturel n = labyrinthe_[r.position].no_robot; n != 0)
+      i.occupees.emplace_back(r.position, n);
+  return i;
+}
+
+void etat_rejeu::restaure(const instantane& i) {
+  // Back to the start: robots off their cells, objects as the maze file has them.
+  for (const robot_rejoue& r : robots_) labyrinthe_[r.position].no_robot = 0;
+  for (auto c = changements_.rbegin(); c != changements_.rend(); ++c)
+    labyrinthe_[c->case_].objet_statique = c->avant;
+  // Then as the picture was at that turn.
+  tour_ = i.tour;
+  tout_trace_ = i.tout_trace;
+  robots_ = i.robots;
+  changements_ = i.changements;
+  for (std::size_t k = 0; k < changements_.size(); ++k)
+    labyrinthe_[changements_[k].case_].objet_statique = i.objets[k];
+  for (const auto& [c, n] : i.occupees) labyrinthe_[c].no_robot = n;
+  masquees_ = i.masquees;
+  morts_du_tour_.clear();
 }
 
 }  // namespace tolvek::rejeu

@@ -1,70 +1,136 @@
-// The replayed game's state: the maze with its robots, generators and wrecks, and every robot's
-// cell, as the trace's lines tell them. Each line is checked against the maze and robots files
-// the trace names: a robot they do not have, or a cell where the robot cannot be, raises
-// erreur_trace with the line's number.
+// The replayed game's state at the end of a turn, as the game's display shows it then: the maze
+// with its robots, generators and wrecks.
 //
-// What a line proves depends on what the trace holds. While advances are traced, a robot's line
-// is at the cell of its previous one, or, for an advance, at most `vitesse` cells from it in a
-// straight line over free cells; while they are not, a robot may be anywhere free. Only a trace
-// that held every message kind from its first option block on lets the end check that no two
-// robots share a cell, and a pick-up that there was a generator to take.
+// A turn is played whole, its lines in file order. Each line is checked against the maze and
+// robots files the trace names and against the rules; a line they contradict raises
+// contradiction_trace with its number. What a line proves depends on what the trace held when
+// it was written (contexte_ligne). While advances are traced, a robot's line is at the cell of
+// its previous one or, for an advance, at most `vitesse` cells from it in a straight line over
+// free cells, none of them a generator but the last; while they are not, a robot may turn up
+// anywhere free. Only a trace that held every kind from its first option block on lets each
+// turn end with no two robots on one cell, and only one that held every pick-up lets a pick-up
+// need a generator and a generator stop an advance.
+//
+// The display draws a robot whose energy fell to 0 as a wreck from the turn it was hit in, even
+// while its own thread has not left the maze yet; its cell is freed, its wreck left, when it
+// prints " est mort", at latest in the next turn. So the turn each robot was destroyed in
+// comes from the final ranking, read before the turns are played; a robot of energy 0 in the
+// robots file is destroyed in the first turn; without a ranking, a robot is destroyed in the
+// turn of its " est mort". The ranking dates a shot by the turn counter when the shot was
+// processed, one turn late for a shooter still acting when its turn ended: such a wreck shows
+// one turn late. A turn that the ranking contradicts is kept as the ranking's error,
+// reported at the ranking's line, and the play goes on without that robot's ranking.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <vector>
 
+#include "formats/format_trace.hpp"
 #include "game/jeu.hpp"
-#include "replay/trace_partie.hpp"
+#include "replay/attribution_tours.hpp"
 
 namespace tolvek::rejeu {
 
+// A line the game's files or the rules contradict.
+class contradiction_trace : public erreur_trace {
+ public:
+  using erreur_trace::erreur_trace;
+};
+
 class etat_rejeu {
  public:
-  // Every robot stands on its start cell. Both must outlive the state; the maze is changed.
-  etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots);
+  // Every robot stands on its start cell. Both must outlive the state; the maze's cells change
+  // with the turns. `classement`, when there is one, gives the turns of destruction.
+  etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots,
+             const format_trace::classement* classement = nullptr);
   etat_rejeu(const etat_rejeu&) = delete;
   etat_rejeu& operator=(const etat_rejeu&) = delete;
 
-  // Applies one event; each cell whose drawing may change is added to `changees`.
-  void applique(const evenement& e, std::vector<t_coordonnees>& changees);
-  // The destructions the final ranking tells and no " est mort" line did: the game's display
-  // shows them from the robots' energy, whatever the trace holds.
-  void applique(const classement_final& classement, std::vector<t_coordonnees>& changees);
-  // At the end of the trace: no two robots on one cell, when the trace held every kind.
-  void verifie_fin() const;
+  // The checks of a line that need neither its turn nor the state: the robot, its team and name,
+  // its cell in the maze and not a wall, and a robot of energy 0 that can only die.
+  void verifie_ligne(const format_trace::ligne_robot& l) const;
+  // The same of a ranking: its robots, and their turns of destruction within `nombre_tours`.
+  void verifie_classement(const format_trace::classement& c, naturel nombre_tours) const;
 
-  const t_case& case_en(const t_coordonnees& c) const { return labyrinthe_[c]; }
+  // Plays turn `t`, which must follow the last one played. Lines from line `limite` on are left
+  // out, and so are then the checks of the turn's end.
+  void joue(const tour_attribue& t, std::size_t limite = std::numeric_limits<std::size_t>::max());
+  // The first line of the ranking that the turns played contradict, when there is one.
+  const std::optional<erreur_differee>& erreur_classement() const { return erreur_classement_; }
+
+  naturel tour() const { return tour_; }
+  // The cell as the display shows it at the end of the turn played last.
+  t_case case_en(const t_coordonnees& c) const;
   t_coordonnees position(std::int32_t numero) const { return robots_[numero].position; }
-  bool est_detruit(std::int32_t numero) const { return robots_[numero].detruit; }
-  // True while every message kind has been traced since the first option block.
-  bool tout_est_trace() const { return tout_trace_; }
+  // Its " est mort" was played, or it is destroyed and the turn after has passed.
+  bool est_detruit(std::int32_t numero) const { return robots_[numero].mort; }
+  // The cells whose drawing may have changed since oublie_changements.
+  const std::vector<t_coordonnees>& cases_changees() const { return changees_; }
+  void oublie_changements() { changees_.clear(); }
+  // Adds every cell that may differ from the start: the difference between two states lies in
+  // the cells of one of them.
+  void cases_modifiees(std::vector<t_coordonnees>& cases) const;
+
+  struct instantane;
+  instantane capture() const;
+  void restaure(const instantane& i);
 
  private:
   struct robot_rejoue {
     t_coordonnees position{0, 0};
-    bool detruit = false;
-    bool position_sure = true;  // its last line, or its start, was seen with advances traced
+    std::size_t arrivee = 0;  // the line that brought it to its cell, 0 for its start
     std::size_t derniere_ligne = 0;
+    std::uint32_t epoque_avances = 0;
+    bool position_sure = true;
+    bool mort = false;             // its cell is free, its wreck left
+    bool mort_sans_ligne = false;  // from the ranking, its " est mort" not seen yet
+    naturel tour_mort = 0;         // the turn of its " est mort"
+  };
+  struct changement_objet {
+    t_coordonnees case_;
+    t_objet_statique avant;
   };
 
-  void applique(const ligne_robot& l, std::vector<t_coordonnees>& changees);
-  void applique(const bloc_options& b);
   void verifie_robot(std::size_t ligne, std::int32_t numero, std::int32_t equipe,
                      const t_nom_robot& nom) const;
-  void verifie_deplacement(const ligne_robot& l, const robot_rejoue& r) const;
-  void detruit(std::int32_t numero, std::vector<t_coordonnees>& changees);
+  void joue(const ligne_jouee& j);
+  void verifie_deplacement(const ligne_jouee& j, const robot_rejoue& r) const;
+  void change_objet(const t_coordonnees& c, t_objet_statique objet);
+  void libere(std::int32_t numero);
+  void fin_de_tour(bool complet);
+  void verifie_cases() const;
+  // A turn of destruction that the lines contradict: kept, and no longer used for the robot.
+  void contredit(std::int32_t numero, const std::string& raison);
+  bool detruit_a_l_affichage(std::int32_t numero) const;
 
   t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& donnees_;
   t_tableau<robot_rejoue> robots_;
-  bool options_connues_ = false;
-  bool avances_tracees_ = true;
-  bool tout_trace_ = false;
-  bool prises_tracees_ = false;  // every pick-up so far was traced
+  t_tableau<naturel> tour_destruction_;      // as the display shows it; 0 when alive or unknown
+  t_tableau<naturel> duree_classement_;      // as the ranking says it
+  t_tableau<std::size_t> ligne_classement_;  // of the robot's rank, 0 when it has none
+  std::vector<std::pair<naturel, std::int32_t>> par_tour_destruction_;  // sorted
+  std::optional<erreur_differee> erreur_classement_;
+
+  naturel tour_ = 0;
+  bool tout_trace_ = false;  // every kind traced from the first block up to the last line
+  std::vector<changement_objet> changements_;  // in order: the first of a cell has its start
+  std::vector<t_coordonnees> masquees_;        // a robot's cell the display covered with a wreck
+  std::vector<std::int32_t> morts_du_tour_;
+  std::vector<t_coordonnees> changees_;
 };
 
-// The kinds switched off in some option block of the trace, in kind order: all of them when the
-// trace has no option block.
-std::vector<t_message_robot> genres_absents(const trace_partie& trace);
+struct etat_rejeu::instantane {
+  naturel tour = 0;
+  bool tout_trace = false;
+  t_tableau<robot_rejoue> robots;
+  std::vector<changement_objet> changements;
+  std::vector<t_objet_statique> objets;  // the cells of `changements`, at that turn
+  std::vector<t_coordonnees> masquees;
+  std::vector<std::pair<t_coordonnees, naturel>> occupees;
+};
 
 }  // namespace tolvek::rejeu

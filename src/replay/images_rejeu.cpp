@@ -1,9 +1,6 @@
 #include "replay/images_rejeu.hpp"
 
-#include <algorithm>
 #include <cstdio>
-
-#include "replay/deroulement.hpp"
 
 namespace tolvek::rejeu {
 
@@ -13,17 +10,16 @@ std::filesystem::path nom_image(std::int64_t numero) {
   return nom;
 }
 
-std::size_t ecrit_images(const trace_partie& trace, etat_rejeu& etat, dessin_rejeu& dessin,
-                         adagraph::kit& graphique, const std::filesystem::path& dossier) {
-  dessin.dessine_depart(etat);
+std::size_t ecrit_images(partie_rejouee& partie, dessin_rejeu& dessin, adagraph::kit& graphique,
+                         const std::filesystem::path& dossier) {
+  partie.va_au_tour(0);
+  dessin.dessine_depart(partie.etat());
   graphique.save_png((dossier / nom_image(0)).string());
   std::size_t ecrites = 1;
-  const std::size_t nombre_pas = std::max<std::size_t>(1, trace.tours.size());
-  for (std::size_t i = 0; i < nombre_pas; ++i) {
-    const pas_rejeu pas = joue_tour(trace, i, etat);
-    if (i >= trace.tours.size()) continue;  // no turn header: nothing was drawn by the game
-    dessin.dessine_cases(etat, pas.cases_changees);
-    graphique.save_png((dossier / nom_image(trace.tours[i].numero)).string());
+  for (naturel n = 1; n <= partie.nombre_tours(); ++n) {
+    partie.va_au_tour(n);
+    dessin.dessine_cases(partie.etat(), partie.cases_changees());
+    graphique.save_png((dossier / nom_image(n)).string());
     ++ecrites;
   }
   return ecrites;

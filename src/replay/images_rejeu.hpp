@@ -6,19 +6,17 @@
 #include <filesystem>
 
 #include "adagraph/kit_error.hpp"
+#include "replay/deroulement.hpp"
 #include "replay/dessin_rejeu.hpp"
-#include "replay/etat_rejeu.hpp"
-#include "replay/trace_partie.hpp"
 
 namespace tolvek::rejeu {
 
 // The name of the picture of turn `numero`, 0 for the start.
 std::filesystem::path nom_image(std::int64_t numero);
 
-// Writes every picture into `dossier`, which must exist; returns how many were written. A
-// picture that cannot be written raises adagraph::kit_error; a line that the files contradict,
-// erreur_trace.
-std::size_t ecrit_images(const trace_partie& trace, etat_rejeu& etat, dessin_rejeu& dessin,
-                         adagraph::kit& graphique, const std::filesystem::path& dossier);
+// Writes every picture of `partie`, from its start, into `dossier`, which must exist; returns
+// how many were written. A picture that cannot be written raises adagraph::kit_error.
+std::size_t ecrit_images(partie_rejouee& partie, dessin_rejeu& dessin, adagraph::kit& graphique,
+                         const std::filesystem::path& dossier);
 
 }  // namespace tolvek::rejeu

@@ -24,10 +24,9 @@ const std::array<std::string_view, 7> aide_rejeu = {" Touches accessibles(rejeu)
                                                     "   <espace> ->  Avance d'un tour (en pause)",
                                                     "   Q        ->  Quitte le rejeu"};
 
-joueur_rejeu::joueur_rejeu(const trace_partie& trace, etat_rejeu& etat, dessin_rejeu& dessin,
-                           adagraph::kit& graphique, std::ostream& sortie)
-    : trace_(trace),
-      etat_(etat),
+joueur_rejeu::joueur_rejeu(partie_rejouee& partie, dessin_rejeu& dessin, adagraph::kit& graphique,
+                           std::ostream& sortie)
+    : partie_(partie),
       dessin_(dessin),
       graphique_(graphique),
       sortie_(sortie),
@@ -98,16 +97,17 @@ bool joueur_rejeu::attend(std::chrono::steady_clock::time_point echeance) {
 }
 
 void joueur_rejeu::joue() {
-  dessin_.dessine_depart(etat_);
-  const std::size_t nombre_pas = std::max<std::size_t>(1, trace_.tours.size());
+  partie_.va_au_tour(0);
+  dessin_.dessine_depart(partie_.etat());
+  for (const std::string& l : partie_.lignes_console()) affiche(l);
   auto debut_tour = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < nombre_pas; ++i) {
+  for (naturel n = 1; n <= partie_.nombre_tours(); ++n) {
     // The start, then each turn, stays on screen for the turn's duration of the speed level.
     if (!attend(debut_tour + tab_vitesses(indice_vitesse_))) return;
     debut_tour = std::chrono::steady_clock::now();
-    const pas_rejeu pas = joue_tour(trace_, i, etat_);
-    for (const std::string& l : pas.lignes_console) affiche(l);
-    dessin_.dessine_cases(etat_, pas.cases_changees);
+    partie_.va_au_tour(n);
+    for (const std::string& l : partie_.lignes_console()) affiche(l);
+    dessin_.dessine_cases(partie_.etat(), partie_.cases_changees());
   }
   affiche(" Fin du rejeu : appuyez sur une touche pour quitter");
   for (char c = 0; !entree_finie_ && !fenetre_fermee();) {

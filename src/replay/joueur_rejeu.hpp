@@ -13,9 +13,8 @@
 #include <string_view>
 
 #include "adagraph/kit.hpp"
+#include "replay/deroulement.hpp"
 #include "replay/dessin_rejeu.hpp"
-#include "replay/etat_rejeu.hpp"
-#include "replay/trace_partie.hpp"
 
 namespace tolvek::rejeu {
 
@@ -25,8 +24,8 @@ extern const std::array<std::string_view, 7> aide_rejeu;
 class joueur_rejeu {
  public:
   // All must outlive the player. `sortie` gets the console lines.
-  joueur_rejeu(const trace_partie& trace, etat_rejeu& etat, dessin_rejeu& dessin,
-               adagraph::kit& graphique, std::ostream& sortie);
+  joueur_rejeu(partie_rejouee& partie, dessin_rejeu& dessin, adagraph::kit& graphique,
+               std::ostream& sortie);
 
   // Draws the start and plays the turns; returns when the user leaves or after the last key.
   void joue();
@@ -40,8 +39,7 @@ class joueur_rejeu {
   bool fenetre_fermee();
   void affiche(std::string_view ligne);
 
-  const trace_partie& trace_;
-  etat_rejeu& etat_;
+  partie_rejouee& partie_;
   dessin_rejeu& dessin_;
   adagraph::kit& graphique_;
   std::ostream& sortie_;

@@ -1,36 +1,93 @@
-// The trace reader: turns the text of a trace file into a trace_partie. It only reads; it knows
-// neither the maze nor the robots files. Every line must be one the game writes, in a place where
-// the game writes it, and end with CR LF. A file that stops right after a line end (a game that
-// was killed) is read up to there, its end block missing; a file that does not hold a trace,
-// stops inside a line, mixes line ends or holds any other line raises erreur_trace.
+// The trace reader: a trace file's header, then its body one line or block at a time, in file
+// order, read with the trace's format (formats/format_trace) and never held whole. It only
+// reads; it knows neither the maze nor the robots files.
+//
+// Every line must be one the game writes, in a place where the game writes it, and end with
+// CR LF; turns are numbered 1, 2, ... and the file holds at most one ranking, and nothing after
+// its end block. A file that stops right after a line end (a game that was killed) ends there;
+// a file that does not hold a trace, stops inside a line, mixes line ends or holds any other
+// line raises erreur_trace with the line's number.
+//
+// The reading can be taken up again from any position it gave, which is how the replay goes
+// back to an earlier turn without reading the file from its start.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
-#include <stdexcept>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "replay/trace_partie.hpp"
+#include "formats/format_trace.hpp"
 
 namespace tolvek::rejeu {
 
-class erreur_trace : public std::runtime_error {
- public:
-  erreur_trace(std::size_t ligne, const std::string& raison)
-      : std::runtime_error("ligne " + std::to_string(ligne) + " : " + raison),
-        ligne_(ligne),
-        raison_(raison) {}
-  std::size_t ligne() const { return ligne_; }
-  const std::string& raison() const { return raison_; }
-
- private:
-  std::size_t ligne_;
-  std::string raison_;
-};
+using format_trace::erreur_trace;
 
 // Lines longer than this are refused: the game never writes one.
 constexpr std::size_t longueur_ligne_max = 1024;
 
-trace_partie lit_trace(std::istream& fichier);
+// Where the reading stands, with what the checks of the whole file need to know.
+struct position_lecture {
+  std::uint64_t octet = 0;  // where the next line starts
+  std::size_t ligne = 0;    // lines read so far
+  naturel dernier_tour = 0;
+  bool classement_lu = false;
+  bool fin_lue = false;
+};
+
+class lecteur_trace {
+ public:
+  // Reads the header, from the file's start. `fichier` must outlive the reader, and be open in
+  // binary mode so that a line's CR is seen.
+  explicit lecteur_trace(std::istream& fichier);
+  lecteur_trace(const lecteur_trace&) = delete;
+  lecteur_trace& operator=(const lecteur_trace&) = delete;
+
+  // The names of the header's fields, without their trailing blanks.
+  const std::string& nom_fichier_labyrinthe() const { return nom_labyrinthe_; }
+  const std::string& nom_fichier_robots() const { return nom_robots_; }
+
+  // The next line or block; nothing at the end of the trace.
+  std::optional<format_trace::element> suivant();
+
+  position_lecture position() const;
+  // Goes back (or on) to a position this reader gave.
+  void reprend(const position_lecture& position);
+
+ private:
+  // The file's lines, split at CR LF and numbered from 1.
+  class lignes : public format_trace::source_lignes {
+   public:
+    explicit lignes(std::istream& fichier) : tampon_(fichier.rdbuf()) {}
+    bool lit(std::string& ligne) override;
+    void remet() override;
+    std::size_t numero() const override { return numero_; }
+    // Where the next line starts, and how many lines come before it.
+    std::uint64_t debut_suivante() const { return remise_ ? debut_derniere_ : octet_; }
+    std::size_t lignes_avant_suivante() const { return remise_ ? numero_ - 1 : numero_; }
+    void va_a(std::uint64_t octet, std::size_t lignes_avant);
+
+   private:
+    int prend();
+
+    std::streambuf* tampon_;
+    std::vector<char> bloc_;
+    std::size_t dans_bloc_ = 0;
+    std::uint64_t octet_ = 0;  // of the next character to take
+    std::uint64_t debut_derniere_ = 0;
+    std::size_t numero_ = 0;
+    bool remise_ = false;
+    std::string derniere_;
+  };
+
+  lignes lignes_;
+  std::string nom_labyrinthe_;
+  std::string nom_robots_;
+  naturel dernier_tour_ = 0;
+  bool classement_lu_ = false;
+  bool fin_lue_ = false;
+};
 
 }  // namespace tolvek::rejeu

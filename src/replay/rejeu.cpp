@@ -2,23 +2,25 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
+#include <sstream>
+#include <system_error>
 
 #include "adagraph/kit.hpp"
 #include "adagraph/kit_error.hpp"
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
+#include "game/manque_de_threads.hpp"
 #include "replay/deroulement.hpp"
 #include "replay/dessin_rejeu.hpp"
 #include "replay/etat_rejeu.hpp"
 #include "replay/images_rejeu.hpp"
 #include "replay/joueur_rejeu.hpp"
-#include "replay/lecteur_trace.hpp"
 
 namespace tolvek::rejeu {
 
@@ -29,26 +31,35 @@ namespace fs = std::filesystem;
 // An error already printed: the replay ends with status 1.
 struct abandon {};
 
-void erreur(std::string_view premiere, std::string_view suite = {}) {
-  std::cout << " Erreur :  " << premiere << '\n';
-  if (!suite.empty()) std::cout << "           " << suite << '\n';
-  std::cout.flush();
+void erreur(std::ostream& sortie, std::string_view premiere, std::string_view suite = {}) {
+  sortie << " Erreur :  " << premiere << '\n';
+  if (!suite.empty()) sortie << "           " << suite << '\n';
+  sortie.flush();
   throw abandon{};
 }
 
-trace_partie lit_fichier_trace(const std::string& nom) {
-  std::error_code code;
-  std::ifstream fichier;
-  if (!fs::is_directory(nom, code)) fichier.open(nom, std::ios::binary);
-  if (!fichier.is_open())
-    erreur("Le fichier de tracage n'existe pas ou le", "disque est corrompu!");
-  try {
-    return lit_trace(fichier);
-  } catch (const erreur_trace& e) {
-    erreur("Le fichier de tracage est incorrect, ligne " + std::to_string(e.ligne()) + " :",
-           e.raison());
-  }
+[[noreturn]] void erreur(const erreur_fichier_entree& e, std::ostream& sortie = std::cout) {
+  e.affiche(sortie);
+  sortie.flush();
   throw abandon{};
+}
+
+void erreur(std::string_view premiere, std::string_view suite = {}) {
+  erreur(std::cout, premiere, suite);
+}
+
+void trace_incorrecte(const erreur_trace& e) {
+  erreur("Le fichier de tracage est incorrect, ligne " + std::to_string(e.ligne()) + " :",
+         e.raison());
+}
+
+void ouvre(fichier_entree& fichier, const fs::path& chemin, std::string_view quoi,
+           std::ostream& sortie = std::cout) {
+  try {
+    fichier.ouvre(chemin.string(), quoi);
+  } catch (const erreur_fichier_entree& e) {
+    erreur(e, sortie);
+  }
 }
 
 // A relative name is the trace's neighbour first, then the current folder's file.
@@ -61,13 +72,6 @@ fs::path trouve(const std::string& nom, const std::string& fichier_trace) {
   return chemin;
 }
 
-void ouvre(std::ifstream& fichier, const fs::path& chemin, std::string_view quoi) {
-  std::error_code code;
-  if (!fs::is_directory(chemin, code)) fichier.open(chemin);
-  if (!fichier.is_open())
-    erreur("Le fichier " + std::string(quoi) + " n'existe pas ou le", "disque est corrompu!");
-}
-
 // The maze and the robot table of the game, loaded and checked as the game loads them.
 struct partie_chargee {
   std::unique_ptr<dimensions> dims;
@@ -75,51 +79,59 @@ struct partie_chargee {
   std::unique_ptr<t_tab_donnees_robots> robots;
 };
 
-partie_chargee charge(const trace_partie& trace, const std::string& fichier_trace) {
-  std::ifstream lab, rob;
-  ouvre(lab, trouve(trace.nom_fichier_labyrinthe, fichier_trace), "du labyrinthe");
-  ouvre(rob, trouve(trace.nom_fichier_robots, fichier_trace), "des robots");
+partie_chargee charge(const apercu_trace& apercu, const std::string& fichier_trace,
+                      std::ostream& sortie) {
+  fichier_entree lab, rob;
+  ouvre(lab, trouve(apercu.nom_fichier_labyrinthe, fichier_trace), "du labyrinthe", sortie);
+  ouvre(rob, trouve(apercu.nom_fichier_robots, fichier_trace), "des robots", sortie);
   partie_chargee p;
   try {
-    const taille_labyrinthe taille = lit_taille_labyrinthe(lab, std::cout);
-    const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(rob, std::cout);
+    const taille_labyrinthe taille = lit_taille_labyrinthe(lab, sortie);
+    const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(rob, sortie);
     p.dims = std::make_unique<dimensions>(taille.hauteur, taille.largeur, nombres.nombre_robots,
                                           nombres.nombre_equipes);
-    p.labyrinthe = cree_lab(lab, *p.dims, std::cout);
+    p.labyrinthe = cree_lab(lab, *p.dims, sortie);
     if (!est_entoure_de_mur(*p.labyrinthe))
-      erreur("Le fichier du labyrinthe est incorrect.",
+      erreur(sortie, "Le fichier du labyrinthe est incorrect.",
              "Le labyrinthe n'est pas ferme (il n'est\n"
              "           pas completement entoure de murs) !");
-    const t_tab_nombre_robots_equipe par_equipe =
-        lit_nb_robots_par_equipes(rob, *p.dims, std::cout);
-    p.robots = cree_tab_donnees_robots(rob, par_equipe, *p.labyrinthe, std::cout);
+    const t_tab_nombre_robots_equipe par_equipe = lit_nb_robots_par_equipes(rob, *p.dims, sortie);
+    p.robots = cree_tab_donnees_robots(rob, par_equipe, *p.labyrinthe, sortie);
   } catch (const FIN_PROGRAMME&) {
-    std::cout.flush();
+    sortie.flush();
     throw abandon{};
+  } catch (const erreur_fichier_entree& e) {
+    erreur(e, sortie);
   }
   return p;
 }
 
-// A maze of its own for the check, the same cells.
-std::unique_ptr<t_labyrinthe> copie(t_labyrinthe& original) {
-  auto c = std::make_unique<t_labyrinthe>(original.dims(), t_labyrinthe::a_remplir);
-  std::copy_n(original.donnees(), original.nombre_cases(), c->donnees());
-  return c;
+// The files of the game. When the trace is not in the format all the way, its error is what is
+// said if they cannot be loaded: a line the files contradict before it would be said first.
+partie_chargee charge(const apercu_trace& apercu, const std::string& fichier_trace) {
+  if (!apercu.erreur_format) return charge(apercu, fichier_trace, std::cout);
+  std::ostringstream tue;
+  try {
+    return charge(apercu, fichier_trace, tue);
+  } catch (const abandon&) {
+    trace_incorrecte(*apercu.erreur_format);
+  }
+  throw abandon{};
 }
 
-// Plays every turn on a copy, so that a line the files contradict is reported before anything is
-// shown or written.
-void verifie(const trace_partie& trace, partie_chargee& p) {
-  const std::unique_ptr<t_labyrinthe> labyrinthe = copie(*p.labyrinthe);
-  etat_rejeu etat(*labyrinthe, *p.robots);
+// Every turn played and checked before anything is shown or written.
+std::unique_ptr<partie_rejouee> verifie(fichier_entree& fichier, const apercu_trace& apercu,
+                                        partie_chargee& p) {
   try {
-    const std::size_t nombre_pas = std::max<std::size_t>(1, trace.tours.size());
-    for (std::size_t i = 0; i < nombre_pas; ++i) joue_tour(trace, i, etat);
-  } catch (const erreur_trace& e) {
+    return std::make_unique<partie_rejouee>(fichier, apercu, *p.labyrinthe, *p.robots);
+  } catch (const contradiction_trace& e) {
     erreur("La trace ne correspond pas aux fichiers de la partie, ligne " +
                std::to_string(e.ligne()) + " :",
            e.raison());
+  } catch (const erreur_trace& e) {
+    trace_incorrecte(e);
   }
+  throw abandon{};
 }
 
 fs::path prepare_dossier(const std::string& nom) {
@@ -134,19 +146,25 @@ fs::path prepare_dossier(const std::string& nom) {
 }
 
 int deroule(const options_rejeu& options) {
-  const trace_partie trace = lit_fichier_trace(options.fichier_trace);
-  partie_chargee p = charge(trace, options.fichier_trace);
-  verifie(trace, p);
-  for (const std::string& l : lignes_preambule(trace)) std::cout << l << '\n';
+  fichier_entree fichier;
+  ouvre(fichier, options.fichier_trace, "de tracage");
+  apercu_trace apercu;
+  try {
+    apercu = lit_apercu(fichier);
+  } catch (const erreur_trace& e) {
+    trace_incorrecte(e);
+  }
+  partie_chargee p = charge(apercu, options.fichier_trace);
+  const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
+  for (const std::string& l : partie->lignes_preambule()) std::cout << l << '\n';
   std::cout.flush();
 
-  etat_rejeu etat(*p.labyrinthe, *p.robots);
   if (options.dossier_images) {
     const fs::path dossier = prepare_dossier(*options.dossier_images);
     adagraph::kit graphique(adagraph::mode::off_screen);
     dessin_rejeu dessin(graphique, *p.dims, *p.robots);
     try {
-      const std::size_t n = ecrit_images(trace, etat, dessin, graphique, dossier);
+      const std::size_t n = ecrit_images(*partie, dessin, graphique, dossier);
       std::cout << ' ' << n << " images ecrites dans " << dossier.string() << std::endl;
     } catch (const adagraph::kit_error& e) {
       erreur("Les images ne peuvent pas etre ecrites :", e.what());
@@ -155,13 +173,20 @@ int deroule(const options_rejeu& options) {
   }
   adagraph::kit graphique(adagraph::mode::window);
   dessin_rejeu dessin(graphique, *p.dims, *p.robots);
-  joueur_rejeu joueur(trace, etat, dessin, graphique, std::cout);
+  joueur_rejeu joueur(*partie, dessin, graphique, std::cout);
   try {
     joueur.joue();
   } catch (const adagraph::kit_error& e) {
     erreur("La fenetre du rejeu ne peut pas s'ouvrir :", e.what());
   }
   return rejeu_termine;
+}
+
+// A device error or a fault of the replay itself: said, and the replay ends all the same.
+int arret_sur(const std::exception& e) {
+  std::cout << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
+            << std::endl;
+  return rejeu_impossible;
 }
 
 }  // namespace
@@ -176,11 +201,15 @@ int rejoue(const options_rejeu& options) {
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
     return rejeu_impossible;
-  } catch (const std::exception& e) {
-    // A device error or a fault of the replay itself: said, and the replay ends all the same.
-    std::cout << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
-              << std::endl;
+  } catch (const std::system_error& e) {
+    if (e.code() != std::errc::resource_unavailable_try_again) return arret_sur(e);
+    // The window's thread could not be created: a lack of memory, as in the game, with the
+    // limit of the system that was reached.
+    std::cout.flush();
+    std::cerr << "Erreur :  Memoire insuffisante!\n" << manque_de_threads().limite() << std::endl;
     return rejeu_impossible;
+  } catch (const std::exception& e) {
+    return arret_sur(e);
   }
 }
 

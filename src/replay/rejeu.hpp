@@ -1,6 +1,6 @@
 // The replay of a finished game from its trace file: reads the trace, loads the maze and robots
-// files its header names with the game's own loaders, checks every line against them, and then
-// plays the turns in the window, or writes one picture per turn into a folder.
+// files its header names with the game's own loaders, checks every line against them and the
+// rules, and then plays the turns in the window, or writes one picture per turn into a folder.
 //
 // Relative file names of the header are looked for beside the trace first, then in the current
 // folder. Every error is printed on the console and ends the replay at once with status 1,

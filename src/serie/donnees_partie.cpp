@@ -1,38 +1,22 @@
 #include "serie/donnees_partie.hpp"
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 
 namespace tolvek::serie {
 
-namespace {
-
-// A directory opens like a file but cannot be read as one.
-bool ouvre_en_lecture(std::ifstream& fichier, const std::string& nom) {
-  std::error_code erreur;
-  if (std::filesystem::is_directory(nom, erreur)) return false;
-  fichier.open(nom, std::ios::in | std::ios::binary);
-  return fichier.is_open();
-}
-
-}  // namespace
-
 donnees_partie charge_donnees(const std::string& fichier_labyrinthe,
                               const std::string& fichier_robots, std::ostream& sortie) {
-  std::ifstream labyrinthe, robots;
-  if (!ouvre_en_lecture(labyrinthe, fichier_labyrinthe)) {
-    sortie << " Erreur :  Le fichier du labyrinthe n'existe pas ou le\n"
-              "           disque est corrompu!\n";
-    throw FIN_PROGRAMME();
-  }
-  if (!ouvre_en_lecture(robots, fichier_robots)) {
-    sortie << " Erreur :  Le fichier des robots n'existe pas ou le\n"
-              "           disque est corrompu!\n";
+  fichier_entree labyrinthe, robots;
+  try {
+    labyrinthe.ouvre(fichier_labyrinthe, "du labyrinthe");
+    robots.ouvre(fichier_robots, "des robots");
+  } catch (const erreur_fichier_entree& e) {
+    e.affiche(sortie);
     throw FIN_PROGRAMME();
   }
   // In the interactive program's order: both sizes, then the cells, then the robots.

@@ -20,7 +20,7 @@ struct donnees_partie {
 };
 
 // An error is printed on `sortie` as the interactive program prints it, then FIN_PROGRAMME is
-// raised; no memory raises std::bad_alloc.
+// raised; no memory raises std::bad_alloc, a file that fails when read std::ios_base::failure.
 donnees_partie charge_donnees(const std::string& fichier_labyrinthe,
                               const std::string& fichier_robots, std::ostream& sortie);
 

@@ -227,6 +227,10 @@ int joue_sans_question(const demande_partie& demande) {
     return r.statut;
   } catch (const FIN_PROGRAMME&) {
     return fin_sur_erreur;
+  } catch (const std::ios_base::failure&) {
+    std::cerr << " Erreur :  Le programme ne peut se terminer correctement du a\n"
+                 "           des problemes avec votre peripherique de stockage.\n";
+    return fin_sur_erreur;
   } catch (const std::bad_alloc&) {
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;

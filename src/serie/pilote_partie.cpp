@@ -1,7 +1,9 @@
 #include "serie/pilote_partie.hpp"
 
 #include <string>
+#include <vector>
 
+#include "formats/format_trace.hpp"
 #include "game/p_afficher.hpp"
 #include "sync/entree.hpp"
 #include "tasks/menu_principal.hpp"
@@ -95,14 +97,11 @@ void pilote_partie::termine() {
 void pilote_partie::ecrit_fin_de_partie() {
   // Not open when reopening it failed: there is nothing to end.
   if (!jeu_.active_tracage || !jeu_.fichier_tracage.est_ouvert()) return;
-  const std::string egaux = " " + std::string(79, '=');
+  const std::vector<std::string> lignes = format_trace::lignes_fin();
   {
     p_afficher::zone_reservee zone;
     p_afficher::fichier_texte& trace = jeu_.fichier_tracage;
-    p_afficher::new_line_dans_zone_reserv(trace, 2);
-    p_afficher::put_line_dans_zone_reserv(trace, egaux);
-    p_afficher::put_line_dans_zone_reserv(trace, "                             FIN DE PARTIE");
-    p_afficher::put_line_dans_zone_reserv(trace, egaux);
+    for (const std::string& ligne : lignes) p_afficher::put_line_dans_zone_reserv(trace, ligne);
     p_afficher::flush(trace);
   }
   p_afficher::close(jeu_.fichier_tracage);

@@ -1,11 +1,11 @@
 #include "setup/dialogues.hpp"
 
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
 #include "formats/fin_programme.hpp"
+#include "formats/format_trace.hpp"
 #include "game/console.hpp"
 
 namespace tolvek {
@@ -22,15 +22,6 @@ void saisie_nom_fichier(std::string_view question, t_nom_fichier& nom,
   std::cout << question << "\n > ";
   const std::string ligne = console::lit_ligne(t_nom_fichier::longueur);
   nom.ecrit(ligne.empty() ? nom_par_defaut : ligne);
-}
-
-// A directory opens like a file but cannot be read as one.
-bool ouvre_en_lecture(std::ifstream& fichier, const t_nom_fichier& nom) {
-  const std::string chemin = nom.nom();
-  std::error_code erreur;
-  if (std::filesystem::is_directory(chemin, erreur)) return false;
-  fichier.open(chemin, std::ios::in | std::ios::binary);
-  return fichier.is_open();
 }
 
 }  // namespace
@@ -71,24 +62,26 @@ bool reponse_oui_non(std::string_view question) {
   }
 }
 
-void ouvre_fichier_labyrinthe(std::ifstream& fichier_labyrinthe, t_nom_fichier& nom_fichier_lab) {
+void ouvre_fichier_labyrinthe(fichier_entree& fichier_labyrinthe, t_nom_fichier& nom_fichier_lab) {
   saisie_nom_fichier(" Entrez le nom du fichier labyrinthe (defaut=lab.txt) :", nom_fichier_lab,
                      "lab.txt");
-  if (!ouvre_en_lecture(fichier_labyrinthe, nom_fichier_lab)) {
-    affiche_lignes({" Erreur :  Le fichier du labyrinthe n'existe pas ou le",
-                    "           disque est corrompu!"});
+  try {
+    fichier_labyrinthe.ouvre(nom_fichier_lab.nom(), "du labyrinthe");
+  } catch (const erreur_fichier_entree& e) {
+    e.affiche(std::cout);
     throw FIN_PROGRAMME();
   }
 }
 
-void ouvre_fichier_robots(std::ifstream& fichier_robots, t_nom_fichier& nom_fichier_robots,
-                          std::ifstream& fichier_labyrinthe) {
+void ouvre_fichier_robots(fichier_entree& fichier_robots, t_nom_fichier& nom_fichier_robots,
+                          fichier_entree& fichier_labyrinthe) {
   saisie_nom_fichier(" Entrez le nom du fichier des robots (defaut=robots.txt) :",
                      nom_fichier_robots, "robots.txt");
-  if (!ouvre_en_lecture(fichier_robots, nom_fichier_robots)) {
+  try {
+    fichier_robots.ouvre(nom_fichier_robots.nom(), "des robots");
+  } catch (const erreur_fichier_entree& e) {
     fichier_labyrinthe.close();
-    affiche_lignes(
-        {" Erreur :  Le fichier des robots n'existe pas ou le", "           disque est corrompu!"});
+    e.affiche(std::cout);
     throw FIN_PROGRAMME();
   }
 }
@@ -107,30 +100,19 @@ date_calendrier date_du_jour() {
 }
 
 std::string image_date(const date_calendrier& date) {
-  return std::to_string(date.jour) + "." + std::to_string(date.mois) + "." +
-         std::to_string(date.annee);
+  return format_trace::image_date({.jour = date.jour, .mois = date.mois, .annee = date.annee});
 }
 
 void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
                         const t_nom_fichier& nom_fichier_tracage,
                         const t_nom_fichier& nom_fichier_labyrinthe,
                         const t_nom_fichier& nom_fichier_robots, const date_calendrier& date) {
-  const std::string filet = " " + std::string(79, '=');
-  for (const std::string& ligne : {
-           filet,
-           " Fichier de tracage : " + nom_fichier_tracage.champ(),
-           " Date               : " + image_date(date),
-           std::string(),
-           " Fichier labyrinthe de la partie : " + nom_fichier_labyrinthe.champ(),
-           " Fichier des robots de la partie : " + nom_fichier_robots.champ(),
-           std::string(),
-           std::string(" Ce fichier de tracage contient les messages des robots ainsi que les "
-                       "statist-"),
-           std::string(" iques selon vos choix durant la partie. Ces choix seront notes dans le "
-                       "fichier."),
-           filet,
-           std::string(),
-       })
+  const format_trace::entete entete{
+      .champ_tracage = nom_fichier_tracage.champ(),
+      .champ_labyrinthe = nom_fichier_labyrinthe.champ(),
+      .champ_robots = nom_fichier_robots.champ(),
+      .date = {.jour = date.jour, .mois = date.mois, .annee = date.annee}};
+  for (const std::string& ligne : format_trace::lignes_entete(entete))
     p_afficher::put_line_dans_zone_reserv(fichier, ligne);
 }
 

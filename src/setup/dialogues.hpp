@@ -3,10 +3,10 @@
 // to std::cout (the program still runs alone).
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
 
+#include "formats/fichier_entree.hpp"
 #include "game/jeu.hpp"
 #include "game/p_afficher.hpp"
 
@@ -21,11 +21,11 @@ void banniere_saisie_fichiers();
 bool reponse_oui_non(std::string_view question);
 
 // Each asks for the name (ENTER alone gives the default) and opens the file for reading. On a
-// failure the error is printed and FIN_PROGRAMME raised; the robots dialogue first closes the
-// maze file.
-void ouvre_fichier_labyrinthe(std::ifstream& fichier_labyrinthe, t_nom_fichier& nom_fichier_lab);
-void ouvre_fichier_robots(std::ifstream& fichier_robots, t_nom_fichier& nom_fichier_robots,
-                          std::ifstream& fichier_labyrinthe);
+// failure the error is printed (a missing file, a folder, or the system's reason) and
+// FIN_PROGRAMME raised; the robots dialogue first closes the maze file.
+void ouvre_fichier_labyrinthe(fichier_entree& fichier_labyrinthe, t_nom_fichier& nom_fichier_lab);
+void ouvre_fichier_robots(fichier_entree& fichier_robots, t_nom_fichier& nom_fichier_robots,
+                          fichier_entree& fichier_labyrinthe);
 
 bool saisie_choix_tracage();
 

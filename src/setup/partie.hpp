@@ -1,7 +1,8 @@
 // The game run: creates the engine and all its threads, hands the run options to the
 // user-interface thread, and returns once every engine thread has ended. When the memory or a
-// thread runs out while the engine is put together, it raises std::bad_alloc before any engine
-// thread has done anything, the threads already created having ended.
+// thread runs out while the engine is put together, it raises std::bad_alloc (for a thread,
+// manque_de_threads, which names the limit reached) before any engine thread has done anything,
+// the threads already created having ended.
 //
 // Returns false when a trace was asked for and is incomplete: a write, flush or close of it
 // failed (each in the thread that made it, which printed its failure line), or it could not be

@@ -3,16 +3,17 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <new>
 
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "game/jeu.hpp"
+#include "game/manque_de_threads.hpp"
 #include "game/p_afficher.hpp"
 #include "game/sortie_console.hpp"
 #include "setup/dialogues.hpp"
@@ -34,8 +35,8 @@ constexpr int fin_trace_incomplete = 4;
 
 // The variables of the main program: the three files and their names.
 struct fichiers_du_programme {
-  std::ifstream fichier_labyrinthe;
-  std::ifstream fichier_robots;
+  fichier_entree fichier_labyrinthe;
+  fichier_entree fichier_robots;
   p_afficher::fichier_texte fichier_tracage;
   t_nom_fichier nom_fichier_labyrinthe;
   t_nom_fichier nom_fichier_robots;
@@ -73,8 +74,11 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
                    .active_statistique = options.active_statistique,
                    .active_debug = options.active_debug,
                    .filtre_messages = options.filtre_messages});
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc& e) {
     p_afficher::put_line_erreur_a_part("Erreur :  Memoire insuffisante!");
+    // A thread the system refused: which of its limits was reached.
+    if (const auto* t = dynamic_cast<const manque_de_threads*>(&e); t && !t->limite().empty())
+      std::cerr << t->limite() << std::endl;
     throw FIN_PROGRAMME();
   }
 }
@@ -166,6 +170,10 @@ int programme_principal() {
     if (sortie_console::en_echec()) return fin_sur_peripherique;
     return trace_complete ? fin_normale : fin_trace_incomplete;
   } catch (const FIN_PROGRAMME&) {
+    return termine_apres_erreur(f, fin_sur_erreur);
+  } catch (const erreur_fichier_entree& e) {
+    // An input file that could not be read to its end: reported like its format errors.
+    e.affiche(std::cout);
     return termine_apres_erreur(f, fin_sur_erreur);
   } catch (const console::fin_entree&) {
     // The question being asked stays without its answer: end its line first.

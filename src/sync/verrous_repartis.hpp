@@ -4,9 +4,9 @@
 // seldom wait for each other.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "sync/mutex.hpp"
 
@@ -23,7 +23,9 @@ class CAPABILITY("mutex") verrous_repartis {
   struct alignas(64) verrou_aligne {  // one per cache line: neighbours never share one
     mutex m;
   };
-  std::array<verrou_aligne, nombre> verrous_;
+  // On the heap: a table of cache lines (16 KiB by default) has no place on a thread's stack,
+  // where a store is often declared.
+  std::unique_ptr<verrou_aligne[]> verrous_ = std::make_unique<verrou_aligne[]>(nombre);
 };
 
 }  // namespace tolvek::sync

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "game/manque_de_threads.hpp"
 #include "sync/entree.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
 #include "tasks/tache_interface_utilisateur.hpp"
@@ -50,8 +51,10 @@ void assemblage_partie::lancer(const autres_taches& autres) {
     if (autres.affichage) autres.affichage->lancer(&depart_);
     for (auto& robot : robots_) robot->lancer(&depart_);
   } catch (const std::system_error&) {
+    // The limit is read while the threads already created still exist.
+    const manque_de_threads manque;
     depart_.abandonner();
-    throw std::bad_alloc();
+    throw manque;
   } catch (const std::bad_alloc&) {
     depart_.abandonner();
     throw;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "formats/format_trace.hpp"
 #include "game/console.hpp"
 #include "game/jeu.hpp"
 #include "game/p_afficher.hpp"
@@ -135,22 +136,13 @@ void demarre_partie(moteur& jeu, taches_pilotees& taches, etat_interface& etat) 
 }
 
 void affiche_options(moteur& jeu, bool etat_statistiques) {
-  const std::string egaux = " " + std::string(79, '=');
+  format_trace::options options{.ligne = 0, .statistiques = etat_statistiques, .messages = {}};
+  for (const t_message_robot genre : genres_message)
+    options.messages[genre] = jeu.filtres.est_actif(genre);
+  const std::vector<std::string> lignes = format_trace::lignes_options(options);
   p_afficher::zone_reservee zone;
   p_afficher::fichier_texte& trace = jeu.fichier_tracage;
-  p_afficher::put_line_dans_zone_reserv(trace, egaux);
-  p_afficher::put_line_dans_zone_reserv(trace, " MODIFICATION DES OPTIONS DE PARTIE");
-  p_afficher::new_line_dans_zone_reserv(trace);
-  p_afficher::put_dans_zone_reserv(trace, " AFFICHAGE STATISTIQUES : ");
-  p_afficher::put_dans_zone_reserv(trace, etat_statistiques ? "OUI" : "NON");
-  p_afficher::new_line_dans_zone_reserv(trace, 2);
-  for (t_message_robot genre : genres_message) {
-    p_afficher::put_dans_zone_reserv(trace, " AFFICHAGE MESSAGE ");
-    p_afficher::es_t_message_robot::put_dans_zone_reserv(trace, genre);
-    p_afficher::put_dans_zone_reserv(trace, " : ");
-    p_afficher::put_line_dans_zone_reserv(trace, jeu.filtres.est_actif(genre) ? "OUI" : "NON");
-  }
-  p_afficher::put_line_dans_zone_reserv(trace, egaux);
+  for (const std::string& ligne : lignes) p_afficher::put_line_dans_zone_reserv(trace, ligne);
   p_afficher::flush(trace);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <thread>
 
+#include "formats/format_trace.hpp"
 #include "game/console.hpp"
 #include "game/p_afficher.hpp"
 #include "tasks/menu_principal.hpp"
@@ -153,6 +154,9 @@ void tache_interface_utilisateur::moins_vite() {
 
 void tache_interface_utilisateur::sequence_fin() {
   fin_commencee_ = true;
+  // The game is over: a kill from here on still lets the rankings and the end block reach the
+  // trace, and the program dies of it once they are written.
+  console::termine_en_ordre_sur_signal();
   try {
     if (etat_.jeu_demarre) taches_.pause(false);
     taches_.demarrer_arreter(true);
@@ -166,14 +170,11 @@ void tache_interface_utilisateur::sequence_fin() {
     // The last turn's header, and robot lines held back by the rankings, are still to come;
     // they all precede the supervisor's end, and the file must stay open for them.
     taches_.attendre_fin_superviseur();
-    const std::string egaux = " " + std::string(79, '=');
+    const std::vector<std::string> lignes = format_trace::lignes_fin();
     {
       p_afficher::zone_reservee zone;
       p_afficher::fichier_texte& trace = jeu_.fichier_tracage;
-      p_afficher::new_line_dans_zone_reserv(trace, 2);
-      p_afficher::put_line_dans_zone_reserv(trace, egaux);
-      p_afficher::put_line_dans_zone_reserv(trace, "                             FIN DE PARTIE");
-      p_afficher::put_line_dans_zone_reserv(trace, egaux);
+      for (const std::string& ligne : lignes) p_afficher::put_line_dans_zone_reserv(trace, ligne);
       p_afficher::flush(trace);
     }
     p_afficher::close(jeu_.fichier_tracage);

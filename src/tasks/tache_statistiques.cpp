@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "formats/format_trace.hpp"
 #include "game/console.hpp"
 #include "game/p_afficher.hpp"
 #include "game/sortie_console.hpp"
@@ -13,12 +14,7 @@ namespace {
 
 namespace pa = p_afficher;
 
-const std::string delimiteur(79, '#');
 constexpr int lignes_par_page = 20;
-
-std::string nombre(std::int64_t valeur, int largeur = 0) {
-  return pa::es_entier::image(valeur, largeur);
-}
 
 // The counter is unsigned 64-bit; what the summary prints must be a natural.
 naturel nombre_tours(acces_compteur& compteur) {
@@ -86,39 +82,46 @@ void tache_statistiques::boucle_periodique() {
 
 void tache_statistiques::affiche_resume() {
   pa::zone_reservee zone;
-  const std::int32_t equipes = jeu_.dims.nombre_equipes();
-  const auto ligne_equipe_resume = [this](std::int32_t e) {
-    return "Equipe " + nombre(e) + ", possede " + nombre(jeu_.scores.nombre_robots(e)) +
-           " robots et a detruit " + nombre(jeu_.scores.score_equipe(e)) + " robots";
+  const auto lit_bilan = [this] {
+    format_trace::bilan b{.ligne = 0, .equipes = {}, .tours = 0};
+    for (std::int32_t e = 1; e <= jeu_.dims.nombre_equipes(); ++e)
+      b.equipes.push_back({.equipe = e,
+                           .robots = jeu_.scores.nombre_robots(e),
+                           .detruits = jeu_.scores.score_equipe(e)});
+    b.tours = nombre_tours(jeu_.compteur);
+    return b;
   };
-  for (std::int32_t e = 1; e <= equipes; ++e) pa::put_line_dans_zone_reserv(ligne_equipe_resume(e));
-  pa::put_line_dans_zone_reserv("Nombre de tours : " + nombre(nombre_tours(jeu_.compteur)));
+  const format_trace::bilan console = lit_bilan();
+  for (const format_trace::equipe_bilan& e : console.equipes)
+    pa::put_line_dans_zone_reserv(format_trace::ligne_bilan_equipe(e));
+  pa::put_line_dans_zone_reserv(format_trace::ligne_bilan_tours(console.tours));
   if (!jeu_.active_tracage) return;
   // The trace copy reads every value again: the game may have moved on meanwhile.
   pa::fichier_texte& trace = jeu_.fichier_tracage;
-  pa::new_line_dans_zone_reserv(trace, 2);
-  pa::put_line_dans_zone_reserv(trace, " " + delimiteur);
-  for (std::int32_t e = 1; e <= equipes; ++e)
-    pa::put_line_dans_zone_reserv(trace, " " + ligne_equipe_resume(e));
-  pa::put_line_dans_zone_reserv(trace, " Nombre de tours : " + nombre(nombre_tours(jeu_.compteur)));
-  pa::put_line_dans_zone_reserv(trace, " " + delimiteur);
+  for (const std::string& ligne : format_trace::lignes_bilan_trace(lit_bilan()))
+    pa::put_line_dans_zone_reserv(trace, ligne);
   pa::flush(trace);
 }
 
-std::string tache_statistiques::ligne_robot(const t_rand& rang) {
-  const std::int32_t n = rang.no_obj;
-  const std::string duree =
-      rang.score_secondaire == duree_en_vie ? "En vie" : nombre(rang.score_secondaire);
-  return " " + nombre(rang.no_podium, 2) + "e place : \"" + std::string(texte(jeu_.robots.nom(n))) +
-         "\" R" + nombre(n, 2) + "E" + nombre(jeu_.robots.numero_equipe(n), 2) +
-         "  Nb Robots detruits : " + nombre(rang.score_prioritaire, 2) +
-         "  Duree de vie : " + duree;
-}
-
-std::string tache_statistiques::ligne_equipe(const t_rand& rang) {
-  return " " + nombre(rang.no_podium, 2) + "e place :  Equipe no" + nombre(rang.no_obj, 2) +
-         "  a detruit " + nombre(rang.score_prioritaire, 2) + " robots et possede " +
-         nombre(rang.score_secondaire, 2) + " robots vivants";
+format_trace::classement tache_statistiques::classement_a_imprimer() {
+  format_trace::classement c;
+  for (const t_rand& rang : classement_robots_) {
+    const std::int32_t n = rang.no_obj;
+    c.robots.push_back(
+        {.ligne = 0,
+         .podium = rang.no_podium,
+         .nom = jeu_.robots.nom(n),
+         .numero = n,
+         .equipe = jeu_.robots.numero_equipe(n),
+         .detruits = rang.score_prioritaire,
+         .duree_de_vie = rang.score_secondaire == duree_en_vie ? 0 : rang.score_secondaire});
+  }
+  for (const t_rand& rang : classement_equipes_)
+    c.equipes.push_back({.podium = rang.no_podium,
+                         .equipe = rang.no_obj,
+                         .detruits = rang.score_prioritaire,
+                         .vivants = rang.score_secondaire});
+  return c;
 }
 
 void tache_statistiques::affiche_classements() {
@@ -126,42 +129,34 @@ void tache_statistiques::affiche_classements() {
   // while the user reads. A failure (end of input included) frees it by unwinding.
   pa::zone_reservee zone;
   const bool pauses = presentation_.pauses;
-  const auto pages = [pauses](std::int32_t k) REQUIRES(pa::reservation_console) {
+  const auto pages = [pauses](std::size_t k) REQUIRES(pa::reservation_console) {
     if (pauses && k % lignes_par_page == 0) attend_enter("   TAPEZ LA TOUCHE ENTER");
   };
+  const format_trace::classement c = classement_a_imprimer();
 
   if (!presentation_.titre.empty()) pa::put_line_dans_zone_reserv(presentation_.titre);
-  pa::put_line_dans_zone_reserv(" " + delimiteur);
-  pa::put_line_dans_zone_reserv(" CLASSEMENT ROBOTS");
+  pa::put_line_dans_zone_reserv(format_trace::filet_classement);
+  pa::put_line_dans_zone_reserv(format_trace::titre_classement_robots);
   pa::new_line_dans_zone_reserv();
-  for (std::int32_t k = 1; k <= classement_robots_.taille(); ++k) {
-    pa::put_line_dans_zone_reserv(ligne_robot(classement_robots_[k]));
+  for (std::size_t k = 1; k <= c.robots.size(); ++k) {
+    pa::put_line_dans_zone_reserv(format_trace::ligne_rang_robot(c.robots[k - 1]));
     pages(k);
   }
   pa::new_line_dans_zone_reserv();
   if (pauses) attend_enter("   TAPEZ LA TOUCHE ENTER");
 
-  pa::put_line_dans_zone_reserv(" " + delimiteur);
-  pa::put_line_dans_zone_reserv(" CLASSEMENT EQUIPES");
+  pa::put_line_dans_zone_reserv(format_trace::filet_classement);
+  pa::put_line_dans_zone_reserv(format_trace::titre_classement_equipes);
   pa::new_line_dans_zone_reserv();
-  for (std::int32_t k = 1; k <= classement_equipes_.taille(); ++k) {
-    pa::put_line_dans_zone_reserv(ligne_equipe(classement_equipes_[k]));
+  for (std::size_t k = 1; k <= c.equipes.size(); ++k) {
+    pa::put_line_dans_zone_reserv(format_trace::ligne_rang_equipe(c.equipes[k - 1]));
     pages(k);
   }
 
   if (jeu_.active_tracage) {
     pa::fichier_texte& trace = jeu_.fichier_tracage;
-    pa::put_line_dans_zone_reserv(trace, " " + delimiteur);
-    pa::put_line_dans_zone_reserv(trace, " CLASSEMENT ROBOTS");
-    pa::new_line_dans_zone_reserv(trace);
-    for (const t_rand& rang : classement_robots_)
-      pa::put_line_dans_zone_reserv(trace, ligne_robot(rang));
-    pa::new_line_dans_zone_reserv(trace, 2);
-    pa::put_line_dans_zone_reserv(trace, " " + delimiteur);
-    pa::put_line_dans_zone_reserv(trace, " CLASSEMENT EQUIPES");
-    pa::new_line_dans_zone_reserv(trace);
-    for (const t_rand& rang : classement_equipes_)
-      pa::put_line_dans_zone_reserv(trace, ligne_equipe(rang));
+    for (const std::string& ligne : format_trace::lignes_classement_trace(c))
+      pa::put_line_dans_zone_reserv(trace, ligne);
     pa::flush(trace);
   }
 

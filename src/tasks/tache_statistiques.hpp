@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/moteur.hpp"
+#include "formats/format_trace.hpp"
 #include "game/durees.hpp"
 #include "game/tache.hpp"
 #include "sync/entree.hpp"
@@ -40,8 +41,8 @@ class tache_statistiques {
   void boucle_periodique();
   void affiche_resume();
   void affiche_classements();
-  std::string ligne_robot(const t_rand& rang);
-  std::string ligne_equipe(const t_rand& rang);
+  // The sorted rankings with each robot's name and team, as they are printed.
+  format_trace::classement classement_a_imprimer();
 
   moteur& jeu_;
   const durees temps_;

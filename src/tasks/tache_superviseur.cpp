@@ -5,15 +5,10 @@
 #include <thread>
 #include <utility>
 
+#include "formats/format_trace.hpp"
 #include "game/p_afficher.hpp"
 
 namespace tolvek {
-
-namespace {
-
-const std::string delimiteur(79, '-');
-
-}  // namespace
 
 tache_superviseur::tache_superviseur(moteur& jeu, sync::entree_par_tour& demande_tour,
                                      std::vector<t_tache_robot*> robots, const durees& temps)
@@ -53,18 +48,9 @@ void tache_superviseur::ecrit_entete_tour() {
   // Printed as a natural: beyond 2147483647 turns this raises erreur_intervalle.
   const naturel numero = verifie_naturel(static_cast<std::int64_t>(jeu_.compteur.valeur()));
   p_afficher::fichier_texte& trace = jeu_.fichier_tracage;
+  const std::vector<std::string> lignes = format_trace::lignes_entete_tour(numero);
   p_afficher::zone_reservee zone;
-  p_afficher::put_dans_zone_reserv(trace, ' ');
-  p_afficher::put_dans_zone_reserv(trace, delimiteur);
-  p_afficher::new_line_dans_zone_reserv(trace, 2);
-  p_afficher::put_dans_zone_reserv(trace, ' ');
-  p_afficher::put_dans_zone_reserv(trace, delimiteur);
-  p_afficher::new_line_dans_zone_reserv(trace);
-  p_afficher::put_dans_zone_reserv(trace, " NO TOUR :  " + std::to_string(numero));
-  p_afficher::new_line_dans_zone_reserv(trace);
-  p_afficher::put_dans_zone_reserv(trace, ' ');
-  p_afficher::put_dans_zone_reserv(trace, delimiteur);
-  p_afficher::new_line_dans_zone_reserv(trace);
+  for (const std::string& ligne : lignes) p_afficher::put_line_dans_zone_reserv(trace, ligne);
   // One flush per turn: a game killed in the middle still leaves every finished turn on disk.
   p_afficher::flush(trace);
 }

@@ -10,8 +10,9 @@
 //
 //   pty f([] { std::puts("pret"); return 0; });   // the function's result is the exit status
 //
-// A program can be given resource limits (set between fork and exec), and its end tells the
-// peak of its resident memory, so a test can run it short of memory and see what it costs.
+// A program can be given resource limits (set between fork and exec) and, when the caller is root,
+// another user to run as, and its end tells the peak of its resident memory, so a test can run it
+// short of memory or of processes and see what it costs.
 //
 // The terminal's line discipline is in its usual mode, so a "\n" written by the child reaches the
 // screen as "\r\n" and what ecrire() types is echoed while the child leaves echo on.
@@ -19,6 +20,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -74,6 +76,9 @@ class pty {
       rlim_t valeur;  // both the soft and the hard limit
     };
     std::vector<limite> limites{};
+    // Run as this user and its group, after the limits are set (the caller must be root).
+    std::optional<uid_t> utilisateur{};
+    gid_t groupe = 0;
   };
 
   explicit pty(const programme& p) {
@@ -87,6 +92,11 @@ class pty {
       for (const programme::limite& l : p.limites) {
         const rlimit valeur{l.valeur, l.valeur};
         if (::setrlimit(l.ressource, &valeur) != 0) return echec_enfant("setrlimit");
+      }
+      if (p.utilisateur) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(p.groupe) != 0 ||
+            ::setuid(*p.utilisateur) != 0)
+          return echec_enfant("setuid");
       }
       ::execve(p.chemin.c_str(), argv.data(), envp.data());
       return echec_enfant("execve");

@@ -3,12 +3,14 @@
 // declared count costs no memory before its lines are read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "common/pty.hpp"
 #include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
+#include "replay/trace_essai.hpp"
 #include "setup/trace_attendue.hpp"
 
 namespace tolvek {
@@ -71,7 +74,17 @@ TEST(manque_de_ressources, un_thread_impossible_a_creer_termine_le_programme_en_
   EXPECT_TRUE(fin->sorti()) << *fin << "\n" << p.ecran();
   EXPECT_EQ(fin->code(), 1) << p.ecran();
   const std::string ecran = sans_cr(p.ecran());
-  EXPECT_TRUE(ecran.ends_with(" message EST_DETRUIT ? o\n" + memoire + "\n" + appuyez + "\n\n"))
+  // The limit reached is named on the next line, with its value in KiB.
+  const std::string debut =
+      " message EST_DETRUIT ? o\n" + memoire + "\n           (limite atteinte : RLIMIT_AS, ";
+  const std::string fin_ecran = " Ko d'espace d'adresses, ulimit -v)\n" + appuyez + "\n\n";
+  const std::size_t limite = ecran.rfind(debut);
+  ASSERT_NE(limite, std::string::npos) << ecran;
+  const std::string valeur = ecran.substr(limite + debut.size());
+  EXPECT_TRUE(valeur.ends_with(fin_ecran)) << ecran;
+  EXPECT_GT(valeur.size(), fin_ecran.size());
+  EXPECT_EQ(valeur.substr(0, valeur.size() - fin_ecran.size()).find_first_not_of("0123456789"),
+            std::string::npos)
       << ecran;
   EXPECT_EQ(ecran.find("Exception"), std::string::npos) << ecran;
   EXPECT_EQ(dossier.lit("trace.txt"),
@@ -106,6 +119,91 @@ TEST(manque_de_ressources, sans_echo_le_message_de_memoire_commence_sa_ligne) {
   EXPECT_TRUE(fin->sorti() && fin->code() == 1) << *fin << "\n" << p.ecran();
   const std::string ecran = sans_cr(p.ecran());
   EXPECT_TRUE(ecran.ends_with("(o/n) ? \n" + memoire + "\n" + appuyez + "\n")) << ecran;
+}
+
+// The tasks of user `uid` in the whole system: what RLIMIT_NPROC counts.
+long taches_de(uid_t uid) {
+  long n = 0;
+  for (const auto& entree : std::filesystem::directory_iterator("/proc")) {
+    const std::string nom = entree.path().filename().string();
+    if (nom.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream status(entree.path() / "status");
+    bool sien = false;
+    for (std::string ligne; std::getline(status, ligne);) {
+      if (ligne.starts_with("Uid:")) sien = std::stol(ligne.substr(4)) == static_cast<long>(uid);
+      if (sien && ligne.starts_with("Threads:")) n += std::stol(ligne.substr(8));
+    }
+  }
+  return n;
+}
+
+// The robots' threads outnumber what RLIMIT_NPROC leaves: the lack of memory, then the limit by
+// its name. Root is never held by RLIMIT_NPROC, so root runs the game as nobody.
+TEST(manque_de_ressources, la_limite_de_taches_par_utilisateur_est_nommee) {
+  constexpr int cote = 12;
+  constexpr long place = 20;
+  dossier_temporaire dossier;
+  std::filesystem::permissions(dossier.chemin(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_read |
+                                                     std::filesystem::perms::others_exec);
+  dossier.ecrit("lab.txt", essai::labyrinthe_ouvert(entete(8), cote));
+  dossier.ecrit("robots.txt", essai::robots_en_rangs(entete(8), cote, 40, 2));
+  pty::programme jeu{TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}};
+  uid_t uid = ::getuid();
+  if (::geteuid() == 0) {
+    const passwd* nobody = ::getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "pas d'utilisateur nobody pour y echapper a root";
+    uid = nobody->pw_uid;
+    jeu.utilisateur = nobody->pw_uid;
+    jeu.groupe = nobody->pw_gid;
+  }
+  const long limite = taches_de(uid) + place;
+  jeu.limites.push_back({RLIMIT_NPROC, static_cast<rlim_t>(limite)});
+  pty p(jeu);
+  std::vector<etape> etapes = {
+      {" > ", "\n"}, {" > ", "\n"}, {"(o/n) ? ", "n\n"}, {"(o/n) ? ", "n\n"}, {"(o/n) ? ", "n\n"}};
+  for (int genre = 0; genre < 7; ++genre) etapes.push_back({" ? ", "o\n"});
+  ASSERT_TRUE(deroule(p, etapes));
+  ASSERT_TRUE(p.attendre(appuyez)) << p.ecran();
+  p.ecrire("\n");
+  const auto fin = p.attendre_fin();
+  ASSERT_TRUE(fin.has_value()) << p.ecran();
+  EXPECT_EQ(fin->code(), 1) << *fin << "\n" << p.ecran();
+  const std::string ecran = sans_cr(p.ecran());
+  EXPECT_TRUE(ecran.ends_with(
+      " message EST_DETRUIT ? o\n" + memoire + "\n           (limite atteinte : RLIMIT_NPROC, " +
+      std::to_string(limite) + " taches par utilisateur, ulimit -u)\n" + appuyez + "\n\n"))
+      << ecran;
+  EXPECT_TRUE(mode_ligne(p.modes()));
+}
+
+// The replay short of address space: its window's thread cannot be created, which it says as the
+// game does.
+TEST(manque_de_ressources, le_rejeu_sans_place_pour_sa_fenetre_manque_de_memoire) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve far more than 30 MB of address space before main";
+#endif
+  dossier_temporaire dossier;
+  dossier.ecrit("lab.txt", essai::lab_une_piece);
+  dossier.ecrit("robots.txt", essai::robots_seul);
+  dossier.ecrit("trace.txt", essai::trace_entete() + essai::trace_options() + essai::trace_tour(1) +
+                                 essai::trace_robot("Solo", 1, 1, 3, 2, " a avance"));
+  pty p(pty::programme{TOLVEK_BINAIRE,
+                       dossier.chemin(),
+                       {"SDL_VIDEODRIVER=dummy"},
+                       {"--rejouer", "trace.txt"},
+                       {{RLIMIT_AS, rlim_t{30} << 20}}});
+  const auto fin = p.attendre_fin();
+  ASSERT_TRUE(fin.has_value()) << p.ecran();
+  EXPECT_EQ(fin->code(), 1) << *fin << "\n" << p.ecran();
+  EXPECT_TRUE(
+      sans_cr(p.ecran()).ends_with(memoire +
+                                   "\n           (limite atteinte : RLIMIT_AS, 30720 Ko d'espace "
+                                   "d'adresses, ulimit -v)\n"))
+      << p.ecran();
+  EXPECT_TRUE(mode_ligne(p.modes()));
 }
 
 struct cas_declare {

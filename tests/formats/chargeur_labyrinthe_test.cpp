@@ -11,6 +11,7 @@ namespace tolvek {
 namespace {
 
 using essai::charge;
+using essai::en_cr_lf;
 using essai::entete;
 using essai::lignes;
 
@@ -140,6 +141,43 @@ TEST(labyrinthe, trop_de_cases_pour_la_memoire_est_un_manque_de_memoire) {
   std::ostringstream sortie;
   EXPECT_THROW(cree_lab(fichier, dims, sortie), std::bad_alloc);
   EXPECT_EQ(sortie.str(), "");
+}
+
+// Line ends between cells are skipped, but not for ever; a maze on one line longer than that is
+// still read, since only what comes between two cells is bounded.
+TEST(labyrinthe, une_suite_sans_fin_de_fins_de_ligne_arrete_la_lecture) {
+  const struct {
+    const char* nom;
+    std::string cases;
+    bool refuse;
+  } tableau[] = {
+      {"fins de ligne sans fin", "#" + std::string(lecture_sans_donnee_max + 1, '\n') + "#", true},
+      // Each CR LF is two characters read.
+      {"fins de ligne cr lf sans fin",
+       "#" + en_cr_lf(std::string(lecture_sans_donnee_max / 2 + 1, '\n')) + "#", true},
+      {"fins de ligne dans la borne", "#" + std::string(lecture_sans_donnee_max, '\n') + "#",
+       false},
+  };
+  for (const auto& c : tableau) {
+    SCOPED_TRACE(c.nom);
+    std::istringstream fichier(c.cases);
+    std::ostringstream sortie;
+    const dimensions dims(1, 2, 1, 1);
+    if (c.refuse)
+      EXPECT_THROW(cree_lab(fichier, dims, sortie), erreur_fichier_entree);
+    else
+      EXPECT_NO_THROW(cree_lab(fichier, dims, sortie));
+    EXPECT_EQ(sortie.str(), "");
+  }
+}
+
+TEST(labyrinthe, un_labyrinthe_d_une_seule_ligne_plus_longue_que_la_borne_se_lit) {
+  const std::int32_t largeur = static_cast<std::int32_t>(lecture_sans_donnee_max) + 2;
+  const auto r = charge(entete + "1 " + std::to_string(largeur) + "\n" +
+                        std::string(static_cast<std::size_t>(largeur), '#') + "\n");
+  EXPECT_FALSE(r.fin_programme) << r.sortie;
+  ASSERT_TRUE(r.labyrinthe);
+  EXPECT_EQ(r.labyrinthe->nombre_cases(), static_cast<std::size_t>(largeur));
 }
 
 // A non-wall cell on each side of the border in turn, and in a corner.

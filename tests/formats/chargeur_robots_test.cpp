@@ -62,6 +62,13 @@ INSTANTIATE_TEST_SUITE_P(nombres, robots_refuses,
                                                     erreur_nombres}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
+// The blanks before a name are skipped, but not for ever.
+TEST(robots, des_blancs_sans_fin_avant_le_nom_arretent_la_lecture) {
+  const std::string blancs(lecture_sans_donnee_max, ' ');
+  EXPECT_THROW(charge(labyrinthe, fichier_robots("1 1\n1\n2 2 10 1 1 1" + blancs + "Nom\n")),
+               erreur_fichier_entree);
+}
+
 TEST(robots, un_entete_trop_court_est_une_erreur_des_nombres) {
   const auto r = charge(labyrinthe, "1\n2\n3\n4\n5\n6\n7\n");
   EXPECT_TRUE(r.fin_programme);

@@ -113,5 +113,59 @@ TEST(lecteur, sauter_une_ligne_va_juste_apres_sa_fin) {
   EXPECT_THROW(l.saute_ligne(), fin_fichier);
 }
 
+// A read takes at most lecture_sans_donnee_max characters, its line end or digits included.
+TEST(lecteur, aucune_lecture_ne_va_au_dela_de_la_borne) {
+  constexpr std::size_t borne = lecture_sans_donnee_max;
+  struct cas {
+    const char* nom;
+    std::string texte;
+    bool entier;  // lit_entier, or else saute_ligne
+    bool refuse;
+  };
+  const cas tableau[] = {
+      {"ligne dans la borne", std::string(borne - 1, 'x') + "\n", false, false},
+      {"ligne d'un caractere de trop", std::string(borne, 'x') + "\n", false, true},
+      {"ligne sans fin de ligne", std::string(2 * borne, '\0'), false, true},
+      {"blancs dans la borne", std::string(borne - 1, ' ') + "7", true, false},
+      {"blancs d'un caractere de trop", std::string(borne, ' ') + "7", true, true},
+      {"fins de ligne sans nombre", std::string(2 * borne, '\n'), true, true},
+      {"chiffres sans fin", std::string(2 * borne, '1'), true, true},
+  };
+  for (const cas& c : tableau) {
+    SCOPED_TRACE(c.nom);
+    std::istringstream flot(c.texte);
+    lecteur l(flot);
+    const auto lecture = [&] { c.entier ? static_cast<void>(l.lit_entier()) : l.saute_ligne(); };
+    if (c.refuse)
+      EXPECT_THROW(lecture(), erreur_fichier_entree);
+    else
+      EXPECT_NO_THROW(lecture());
+  }
+}
+
+TEST(lecteur, la_borne_vaut_pour_chaque_lecture_et_non_pour_le_fichier) {
+  constexpr std::size_t nombres = lecture_sans_donnee_max;  // two characters each
+  std::string texte;
+  for (std::size_t i = 0; i < nombres; ++i) texte += "1\n";
+  std::istringstream flot(texte);
+  lecteur l(flot);
+  std::int64_t somme = 0;
+  for (std::size_t i = 0; i < nombres; ++i) somme += l.lit_entier();
+  EXPECT_EQ(somme, static_cast<std::int64_t>(nombres));
+}
+
+TEST(lecteur, le_message_d_un_flot_sans_nom) {
+  std::istringstream flot(std::string(lecture_sans_donnee_max + 1, 'x'));
+  lecteur l(flot);
+  try {
+    l.saute_ligne();
+    ADD_FAILURE() << "no error";
+  } catch (const erreur_fichier_entree& e) {
+    EXPECT_EQ(e.lignes(), (std::vector<std::string>{
+                              " Erreur :  Lecture abandonnee :",
+                              "           1048576 caracteres lus sans la donnee attendue"}));
+  }
+}
+
 }  // namespace
 }  // namespace tolvek

@@ -142,6 +142,9 @@ TEST(console_terminal, les_modes_sont_rendus_a_chaque_sortie) {
       {"sortie normale", [](pty& p) { p.ecrire("q"); }, false, 0},
       {"SIGTERM", [](pty& p) { p.signaler(SIGTERM); }, true, SIGTERM},
       {"^C tape", [](pty& p) { p.ecrire("\x03"); }, true, SIGINT},
+      {"SIGHUP", [](pty& p) { p.signaler(SIGHUP); }, true, SIGHUP},
+      // Output to a pipe whose reader has gone.
+      {"SIGPIPE", [](pty& p) { p.signaler(SIGPIPE); }, true, SIGPIPE},
   };
   for (const facon_de_finir& f : facons) {
     SCOPED_TRACE(f.nom);
@@ -163,6 +166,58 @@ TEST(console_terminal, les_modes_sont_rendus_a_chaque_sortie) {
     }
     attend_meme_mode(p.modes(), initial);
   }
+}
+
+// Once the end in order is asked for, a signal ends the read waiting for a line as the end of
+// the input does, the program goes on to its end, and dies there of the signal; the terminal is
+// back in its mode from the signal on.
+TEST(console_terminal, un_signal_pendant_la_fin_en_ordre_termine_l_entree_puis_le_programme) {
+  for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(signal);
+    pty p([]() -> int {
+      installe();
+      char c = 0;
+      lit_immediat(c);
+      termine_en_ordre_sur_signal();
+      std::cout << "pret" << std::endl;
+      try {
+        lit_ligne();
+      } catch (const fin_entree&) {
+        std::cout << "fin de l'entree" << std::endl;
+      }
+      std::cout << "suite" << std::endl;
+      std::exit(0);
+    });
+    ASSERT_TRUE(p.attendre("pret\r\n")) << p.ecran();
+    p.signaler(signal);
+    EXPECT_TRUE(p.attendre("fin de l'entree\r\nsuite\r\n")) << p.ecran();
+    const auto fin = p.attendre_fin();
+    ASSERT_TRUE(fin) << p.ecran();
+    EXPECT_TRUE(fin->signale() && fin->signal() == signal) << *fin;
+    EXPECT_FALSE(en_mode_touche(p.modes()));
+  }
+}
+
+TEST(console_terminal, un_second_signal_pendant_la_fin_en_ordre_tue_aussitot) {
+  pty p([]() -> int {
+    installe();
+    termine_en_ordre_sur_signal();
+    std::cout << "pret" << std::endl;
+    try {
+      lit_ligne();
+    } catch (const fin_entree&) {
+      std::cout << "fin de l'entree" << std::endl;
+    }
+    // An end in order that never comes.
+    for (;;) ::pause();
+  });
+  ASSERT_TRUE(p.attendre("pret\r\n")) << p.ecran();
+  p.signaler(SIGTERM);
+  ASSERT_TRUE(p.attendre("fin de l'entree\r\n")) << p.ecran();
+  p.signaler(SIGTERM);
+  const auto fin = p.attendre_fin();
+  ASSERT_TRUE(fin) << p.ecran();
+  EXPECT_TRUE(fin->signale() && fin->signal() == SIGTERM) << *fin;
 }
 
 TEST(console_terminal, fin_de_l_entree_leve_fin_entree_a_chaque_lecture) {

@@ -33,15 +33,18 @@ TEST(dessin_rejeu, la_fenetre_du_jeu_et_les_cases_de_l_etat) {
   EXPECT_EQ(graphique.pixel(pixel_x(4) + 1, pixel_y(2) + 5), rgb_of(color_type::green));
   EXPECT_EQ(centre(3, 2), rgb_of(color_type::white));
 
-  ligne_robot l;
+  format_trace::ligne_robot l;
   l.ligne = 30;
   l.nom = nom_robot("Un");
   l.numero = 1;
   l.equipe = 1;
   l.position = {3, 2};
   l.genre = t_message_robot::avance;
-  std::vector<t_coordonnees> changees;
-  etat.applique(evenement{l}, changees);
+  etat.joue(tour_attribue{.numero = 1,
+                          .complet = true,
+                          .elements = {ligne_jouee{
+                              .ligne = l, .tour = 1, .en_tete = 1, .sure = true, .contexte = {}}}});
+  const std::vector<t_coordonnees> changees = etat.cases_changees();
   dessin.dessine_cases(etat, {{3, 2}});
   EXPECT_EQ(centre(3, 2), rgb_of(color_type::blue));
   EXPECT_EQ(centre(2, 2), rgb_of(color_type::blue)) << "a cell not named is not drawn again";

@@ -2,11 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "formats/chargement.hpp"
-#include "replay/lecteur_trace.hpp"
-#include "replay/trace_essai.hpp"
+#include "replay/partie_essai.hpp"
 
 namespace tolvek::rejeu {
 namespace {
@@ -21,203 +17,124 @@ const std::string labyrinthe =
 const std::string robots = essai::entete + lignes({"2 2", "1 1",  //
                                                    "2 2 50 10 3 2 A", "6 4 50 10 3 5 B"});
 
-// The maze and robots loaded by the game's loaders, and a state on them.
-class etat : public ::testing::Test {
- protected:
-  etat() : partie_(charge(labyrinthe, robots)) {
-    if (partie_.fin_programme) throw std::runtime_error(partie_.sortie);
-    etat_ = std::make_unique<etat_rejeu>(*partie_.labyrinthe, *partie_.robots);
-  }
-
-  // Applies every event of a trace made of `corps` after the header, and the ranking; the
-  // changed cells of the last event are kept.
-  void joue(const std::string& corps) {
-    lit(corps);
-    joue_tours(0, trace_.tours.size());
-  }
-  void lit(const std::string& corps) {
-    std::istringstream flot(trace_entete() + corps);
-    trace_ = lit_trace(flot);
-    for (const evenement& e : trace_.avant_premier_tour) applique(e);
-  }
-  // Turns premier .. dernier - 1 (0-based); the ranking comes with the last turn.
-  void joue_tours(std::size_t premier, std::size_t dernier) {
-    for (std::size_t i = premier; i < dernier; ++i)
-      for (const evenement& e : trace_.tours[i].evenements) applique(e);
-    if (dernier < trace_.tours.size()) return;
-    if (trace_.classement) {
-      changees_.clear();
-      etat_->applique(*trace_.classement, changees_);
-    }
-    etat_->verifie_fin();
-  }
-  void applique(const evenement& e) {
-    changees_.clear();
-    etat_->applique(e, changees_);
-  }
-  std::string dessin() {
-    std::string d;
-    for (std::int32_t y = 1; y <= 5; ++y) {
-      for (std::int32_t x = 1; x <= 7; ++x) {
-        const t_case& c = etat_->case_en({x, y});
-        d += c.aspect_physique == t_aspect_physique::mur ? '#'
-             : c.no_robot != 0                           ? static_cast<char>('0' + c.no_robot)
-             : c.objet_statique == t_objet_statique::generateur    ? 'G'
-             : c.objet_statique == t_objet_statique::robot_detruis ? 'T'
-                                                                   : ' ';
-      }
-      d += '\n';
-    }
-    return d;
-  }
-
-  chargement partie_;
-  trace_partie trace_;
-  std::unique_ptr<etat_rejeu> etat_;
-  std::vector<t_coordonnees> changees_;
-};
-
 const std::string A = "A";
 const std::string B = "B";
 
-TEST_F(etat, les_lignes_deplacent_les_robots_prennent_les_generateurs_et_laissent_les_epaves) {
-  EXPECT_EQ(dessin(), "#######\n#1 G  #\n# #   #\n#    2#\n#######\n");
-  lit(trace_options() + trace_tour(1) + trace_robot(A, 1, 1, 4, 2, " a avance") +
-      trace_robot(B, 2, 2, 6, 4, " a tourne a droite") + trace_tour(2) +
-      trace_robot(B, 2, 2, 2, 4, " a avance") + trace_tour(3) +
-      trace_robot(A, 1, 1, 4, 2, " a pris un generateur") +
-      trace_robot(B, 2, 2, 2, 4, " a ete attaque") + trace_robot(B, 2, 2, 2, 4, " est mort") +
-      trace_tour(4) + trace_robot(A, 1, 1, 6, 2, " a avance"));
-  joue_tours(0, 2);
-  EXPECT_EQ(changees_, (std::vector<t_coordonnees>{{6, 4}, {2, 4}}));
-  EXPECT_EQ(dessin(), "#######\n#  1  #\n# #   #\n#2    #\n#######\n");
-  EXPECT_EQ(etat_->position(1), (t_coordonnees{4, 2}));
-
-  joue_tours(2, 3);
-  EXPECT_EQ(dessin(), "#######\n#  1  #\n# #   #\n#T    #\n#######\n");
-  EXPECT_TRUE(etat_->est_detruit(2));
-  // The generator went with the pick-up: A leaves a plain cell behind.
-  joue_tours(3, 4);
-  EXPECT_EQ(dessin(), "#######\n#    1#\n# #   #\n#T    #\n#######\n");
+std::string robot_a(int x, int y, const std::string& texte) {
+  return trace_robot(A, 1, 1, x, y, texte);
+}
+std::string robot_b(int x, int y, const std::string& texte) {
+  return trace_robot(B, 2, 2, x, y, texte);
 }
 
-TEST_F(etat, un_robot_mort_sur_un_generateur_le_laisse) {
-  joue(trace_options() + trace_tour(1) + trace_robot(A, 1, 1, 4, 2, " a avance") + trace_tour(2) +
-       trace_robot(A, 1, 1, 4, 2, " est mort"));
-  EXPECT_EQ(dessin(), "#######\n#  G  #\n# #   #\n#    2#\n#######\n");
-  EXPECT_EQ(changees_, (std::vector<t_coordonnees>{{4, 2}, {4, 2}, {4, 2}}));
+// Each turn's picture holds what its lines did, wherever they are written: B's second advance
+// is under the first turn's header, and shows in the second turn only.
+TEST(etat_rejeu, chaque_tour_montre_ses_deplacements_prises_et_epaves) {
+  partie_essai p(labyrinthe, robots,
+                 trace_options() + trace_tour(1) + robot_a(4, 2, " a avance") +
+                     robot_b(6, 4, " a tourne a droite") + robot_b(2, 4, " a avance") +
+                     trace_tour(2) + robot_a(4, 2, " a pris un generateur") + trace_tour(3) +
+                     robot_a(4, 2, " a tourne a droite") + robot_b(2, 4, " a tourne a gauche") +
+                     trace_tour(4) + robot_a(6, 2, " a avance") + robot_b(2, 4, " est mort") +
+                     trace_tour(5));
+  EXPECT_EQ(p.au_tour(0), "#######\n#1 G  #\n# #   #\n#    2#\n#######\n");
+  EXPECT_EQ(p.au_tour(1), "#######\n#  1  #\n# #   #\n#    2#\n#######\n");
+  EXPECT_EQ(p.au_tour(2), "#######\n#  1  #\n# #   #\n#2    #\n#######\n");
+  // B's cells, and A's, where the generator went.
+  EXPECT_EQ(p.partie().cases_changees(), (std::vector<t_coordonnees>{{4, 2}, {2, 4}, {6, 4}}));
+  EXPECT_EQ(p.au_tour(3), "#######\n#  1  #\n# #   #\n#2    #\n#######\n");
+  // The generator went with the pick-up: A leaves a plain cell behind; B leaves a wreck.
+  EXPECT_EQ(p.au_tour(4), "#######\n#    1#\n# #   #\n#T    #\n#######\n");
+  EXPECT_TRUE(p.etat().est_detruit(2));
+  EXPECT_EQ(p.etat().position(1), (t_coordonnees{6, 2}));
 }
 
-// The final ranking tells the destructions whose " est mort" is not in the trace.
-TEST_F(etat, le_classement_donne_les_morts_que_la_trace_tait) {
-  joue(trace_options("oooooon") + trace_tour(1) + trace_robot(A, 1, 1, 4, 2, " a avance") +
-       trace_tour(2) + trace_classement({{2, B, 2, 1, 0}, {1, A, 1, 0, 2}}, 2));
-  EXPECT_EQ(dessin(), "#######\n#  G  #\n# #   #\n#    2#\n#######\n");
-  EXPECT_EQ(changees_, (std::vector<t_coordonnees>{{4, 2}}));
-  chargement neuf = charge(labyrinthe, robots);
-  etat_ = std::make_unique<etat_rejeu>(*neuf.labyrinthe, *neuf.robots);
-  // Both destroyed, neither with its line: A on the free cell it started on, B on its own.
-  joue(trace_classement({{1, A, 1, 0, 2}, {2, B, 2, 0, 2}}, 2));
-  EXPECT_EQ(dessin(), "#######\n#T G  #\n# #   #\n#    T#\n#######\n");
+TEST(etat_rejeu, un_robot_mort_sur_un_generateur_le_laisse) {
+  partie_essai p(labyrinthe, robots,
+                 trace_options() + trace_tour(1) + robot_a(4, 2, " a avance") +
+                     robot_b(6, 4, " a tourne a droite") + trace_tour(2) +
+                     robot_a(4, 2, " est mort") + robot_b(6, 4, " a tourne a droite"));
+  EXPECT_EQ(p.au_tour(2), "#######\n#  G  #\n# #   #\n#    2#\n#######\n");
 }
 
-struct cas_contradiction {
-  std::string nom;
-  std::string corps;  // after the header, which has 11 lines
-  std::size_t ligne;
-  std::string raison;
-};
+// The display shows a robot destroyed from the turn of the shot, before its own thread says so:
+// the ranking gives that turn, whatever lines the trace holds.
+TEST(etat_rejeu, le_classement_donne_le_tour_de_chaque_destruction) {
+  {
+    // A's " est mort" comes in the turn after the shot, and B's too: both show in the shot's.
+    partie_essai p(labyrinthe, robots,
+                   trace_options() + trace_tour(1) + robot_a(2, 2, " a tourne a droite") +
+                       robot_b(6, 4, " a tourne a droite") + trace_tour(2) +
+                       robot_a(2, 2, " est mort") + robot_b(6, 4, " est mort") +
+                       trace_classement({{1, A, 1, 0, 1}, {2, B, 2, 0, 1}}, 2) + trace_tour(3) +
+                       trace_fin());
+    EXPECT_EQ(p.au_tour(1), "#######\n#T G  #\n# #   #\n#    T#\n#######\n");
+  }
+  {
+    // " est mort" not traced: the wreck comes from the ranking, on a generator none.
+    partie_essai p(labyrinthe, robots,
+                   trace_options("oooooon") + trace_tour(1) + robot_a(4, 2, " a avance") +
+                       robot_b(6, 4, " a tourne a droite") + trace_tour(2) +
+                       robot_b(6, 4, " a tourne a droite") +
+                       trace_classement({{2, B, 2, 1, 0}, {1, A, 1, 0, 2}}, 2) + trace_tour(3) +
+                       trace_fin());
+    EXPECT_EQ(p.au_tour(1), "#######\n#  1  #\n# #   #\n#    2#\n#######\n");
+    EXPECT_EQ(p.au_tour(2), "#######\n#  G  #\n# #   #\n#    2#\n#######\n");
+    EXPECT_EQ(p.au_tour(3), "#######\n#  G  #\n# #   #\n#    2#\n#######\n");
+    EXPECT_TRUE(p.etat().est_detruit(1));
+  }
+}
 
-TEST_F(etat, une_ligne_que_les_fichiers_contredisent_nomme_sa_ligne) {
-  const std::string debut = trace_options() + trace_tour(1);  // lines 12 .. 29
-  const std::vector<cas_contradiction> cas = {
-      {"robot_au_dela_du_fichier", debut + trace_robot("C", 3, 1, 2, 2, " a avance"), 30,
-       "robot 3 absent du fichier des robots (2 robots)"},
-      {"autre_equipe", debut + trace_robot(A, 1, 2, 2, 2, " a tourne a droite"), 30,
-       "le robot 1 est de l'equipe 1"},
-      {"autre_nom", debut + trace_robot("Z", 1, 1, 2, 2, " a tourne a droite"), 30,
-       "le robot 1 s'appelle \"A       \""},
-      {"hors_du_labyrinthe", debut + trace_robot(A, 1, 1, 8, 2, " a avance"), 30,
-       "la case (8,2) est hors du labyrinthe (7 x 5)"},
-      {"dans_un_mur", debut + trace_robot(A, 1, 1, 3, 3, " a avance"), 30,
-       "la case (3,3) est un mur"},
-      {"plus_loin_que_sa_vitesse", debut + trace_robot(A, 1, 1, 5, 2, " a avance"), 30,
-       "le robot 1 ne peut pas aller de (2,2) en (5,2)"},
-      {"en_diagonale", debut + trace_robot(A, 1, 1, 3, 4, " a avance"), 30,
-       "ne peut pas aller de (2,2) en (3,4)"},
-      {"a_travers_un_mur",
-       debut + trace_robot(A, 1, 1, 2, 3, " a avance") + trace_robot(A, 1, 1, 4, 3, " a avance"),
-       31, "ne peut pas aller de (2,3) en (4,3)"},
-      {"ailleurs_sans_avancer", debut + trace_robot(A, 1, 1, 3, 2, " a tourne a gauche"), 30,
-       "ne peut pas aller de (2,2) en (3,2)"},
-      {"depart_d_un_autre_fichier", debut + trace_robot(B, 2, 2, 5, 2, " a tire devant lui"), 30,
-       "ne peut pas aller de (6,4) en (5,2)"},
-      {"un_mort_qui_joue",
-       debut + trace_robot(B, 2, 2, 6, 4, " est mort") + trace_robot(B, 2, 2, 6, 4, " a avance"),
-       31, "le robot 2 est deja mort"},
-      {"pas_de_generateur", debut + trace_robot(A, 1, 1, 2, 2, " a pris un generateur"), 30,
-       "pas de generateur en (2,2)"},
-      {"mort_dit_vivant",
-       debut + trace_robot(B, 2, 2, 6, 4, " est mort") +
-           trace_classement({{1, A, 1, 1, 0}, {2, B, 2, 0, 0}}, 2),
-       35, "le robot 2 est mort mais le classement le dit en vie"},
-      {"classement_d_un_autre_fichier",
-       debut + trace_classement({{1, A, 1, 0, 0}, {3, "C", 1, 0, 0}}, 2), 34, "robot 3 absent"},
-      {"classement_d_un_robot_de_moins", debut + trace_classement({{1, A, 1, 0, 0}}, 2), 30,
-       "le classement compte 1 robots, le fichier des robots 2"},
-      {"deux_robots_sur_une_case",
-       debut + trace_robot(A, 1, 1, 3, 2, " a avance") + trace_robot(B, 2, 2, 6, 2, " a avance") +
-           trace_robot(B, 2, 2, 3, 2, " a avance"),
-       30, "les robots 1 et 2 finissent sur la meme case (3,2)"},
+// The display draws the robots in number order. A robot that takes, in the turn of a death, the
+// cell freed by a robot of a higher number is drawn first and the dead robot's wreck over it;
+// the next turn draws it again.
+TEST(etat_rejeu, l_epave_du_tour_couvre_le_robot_de_plus_petit_numero_venu_sur_sa_case) {
+  // Robots 1 and 3 (speed 2) on either side of robot 2, all of one team.
+  const std::string rangee = essai::entete + lignes({"3 7", "#######", "#     #", "#######"});
+  const std::string trois =
+      essai::entete + lignes({"3 1", "3",  //
+                              "2 2 50 10 3 2 A", "4 2 50 10 3 1 B", "6 2 50 10 3 2 C"});
+  const auto ligne = [](int n, int x, const std::string& texte) {
+    return trace_robot(std::string(1, static_cast<char>('A' + n - 1)), n, 1, x, 2, texte);
   };
-  for (const cas_contradiction& c : cas) {
+  const std::string tour_1 = trace_options() + trace_tour(1) + ligne(2, 4, " a tourne a droite") +
+                             ligne(1, 2, " a tourne a droite") + ligne(3, 6, " a tourne a droite");
+  struct cas {
+    std::string nom;
+    std::string corps;
+    std::string tour_1, tour_2, tour_3;
+  };
+  for (const cas& c : std::vector<cas>{
+           {"robot_1_sur_la_case_du_2",
+            tour_1 + trace_tour(2) + ligne(2, 4, " est mort") + ligne(1, 4, " a avance") +
+                ligne(3, 6, " a tourne a droite") + trace_tour(3) +
+                ligne(1, 4, " a tourne a droite") + ligne(3, 6, " a tourne a droite"),
+            "#######\n#1 2 3#\n#######\n", "#######\n#  T 3#\n#######\n",
+            "#######\n#  1 3#\n#######\n"},
+           {"robot_3_sur_la_case_du_2",
+            tour_1 + trace_tour(2) + ligne(2, 4, " est mort") + ligne(3, 4, " a avance") +
+                ligne(1, 2, " a tourne a droite") + trace_tour(3) +
+                ligne(1, 2, " a tourne a droite") + ligne(3, 4, " a tourne a droite"),
+            "#######\n#1 2 3#\n#######\n", "#######\n#1 3  #\n#######\n",
+            "#######\n#1 3  #\n#######\n"},
+           // Shot in the first turn after it played: the wreck shows then, the cell is free in
+           // the second turn, and robot 1 is drawn on it there.
+           {"detruit_au_tour_d_avant",
+            tour_1 + trace_tour(2) + ligne(2, 4, " est mort") + ligne(1, 4, " a avance") +
+                ligne(3, 6, " a tourne a droite") +
+                trace_classement({{1, "A", 1, 0, 0}, {3, "C", 1, 0, 0}, {2, "B", 1, 0, 1}}, 1) +
+                trace_tour(3) + trace_fin(),
+            "#######\n#1 T 3#\n#######\n", "#######\n#  1 3#\n#######\n",
+            "#######\n#  1 3#\n#######\n"},
+       }) {
     SCOPED_TRACE(c.nom);
-    chargement neuf = charge(labyrinthe, robots);
-    etat_ = std::make_unique<etat_rejeu>(*neuf.labyrinthe, *neuf.robots);
-    try {
-      joue(c.corps);
-      ADD_FAILURE() << "aucune erreur";
-    } catch (const erreur_trace& e) {
-      EXPECT_EQ(e.ligne(), c.ligne) << e.what();
-      EXPECT_NE(e.raison().find(c.raison), std::string::npos) << e.what();
-    }
+    partie_essai p(rangee, trois, c.corps);
+    EXPECT_EQ(p.au_tour(1), c.tour_1);
+    EXPECT_EQ(p.au_tour(2), c.tour_2);
+    EXPECT_EQ(p.au_tour(3), c.tour_3);
+    // Reached by going back, the picture is the same.
+    EXPECT_EQ(p.au_tour(2), c.tour_2);
   }
-}
-
-// What a trace does not hold it cannot contradict: with advances not traced a robot may turn up
-// anywhere free, two robots may seem to share a cell, and after a block without pick-ups a
-// generator may be gone unseen.
-TEST_F(etat, une_trace_sans_certains_messages_ne_prouve_que_ce_qu_elle_tient) {
-  const std::vector<std::string> corps = {
-      // No option block: nothing is known of the kinds.
-      trace_tour(1) + trace_robot(A, 1, 1, 6, 2, " a tourne a droite"),
-      trace_options("noooooo") + trace_tour(1) + trace_robot(A, 1, 1, 6, 2, " a tire devant lui") +
-          trace_robot(B, 2, 2, 6, 2, " a tourne a gauche"),
-      // Advances traced again: the next line of each robot may be anywhere.
-      trace_options("noooooo") + trace_tour(1) + trace_options() +
-          trace_robot(A, 1, 1, 6, 3, " a tourne a gauche"),
-      trace_options("ooooono") + trace_tour(1) + trace_options() +
-          trace_robot(A, 1, 1, 2, 2, " a pris un generateur"),
-  };
-  for (std::size_t i = 0; i < corps.size(); ++i) {
-    chargement neuf = charge(labyrinthe, robots);
-    etat_ = std::make_unique<etat_rejeu>(*neuf.labyrinthe, *neuf.robots);
-    EXPECT_NO_THROW(joue(corps[i])) << i;
-    EXPECT_FALSE(etat_->tout_est_trace()) << i;
-  }
-}
-
-TEST(genres_absents, les_genres_coupes_dans_un_bloc_quelconque) {
-  const auto absents = [](const std::string& corps) {
-    std::istringstream flot(trace_entete() + corps);
-    return genres_absents(lit_trace(flot));
-  };
-  using g = t_message_robot;
-  EXPECT_EQ(absents(""), (std::vector<g>(genres_message.begin(), genres_message.end())));
-  EXPECT_EQ(absents(trace_options()), (std::vector<g>{}));
-  EXPECT_EQ(absents(trace_options("ooooono") + trace_tour(1) + trace_options("noooooo") +
-                    trace_options()),
-            (std::vector<g>{g::avance, g::prend_generateur}));
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
-// The replay's last picture is the game's last picture, pixel for pixel. Each case plays a real
-// game in a child process on a terminal: the loaders on its files, the engine's threads, a trace
-// with every message kind, the display drawing off-screen, and the user interface, which ends the
-// game by itself once fewer than two teams are left. The trace is then replayed into a folder of
-// pictures, and the last one, read back, must hold the game's pixels.
+// Every picture of the replay is the game's picture of the same turn, pixel for pixel. Each case
+// plays a real game in a child process on a terminal: the loaders on its files, the engine's
+// threads, a trace with every message kind, the display drawing off-screen, and the user
+// interface, which ends the game by itself once fewer than two teams are left; the turns are
+// short, so that robots often print a turn's line before the supervisor writes its header. The
+// trace is then replayed into a folder of pictures, and the picture of each turn must be the
+// game's, pixel for pixel.
 //
-// The display's turn calls go through a relay, which saves its picture when the supervisor gives
-// it the end of the game. The relay also lets the display draw a turn only once every robot is
-// back at its turn call: the display reads the stores while robots act, so a pass may show a
-// robot half-way through its turn, which only the next pass mends, and the last pass has none.
-// Drawn once the turn is over, each pass shows the game as it is, whatever the threads' timing.
+// The display's turn calls go through a relay, which saves its picture at the end of each turn.
+// The relay also lets the display draw a turn only once every robot is back at its turn call:
+// the display reads the stores while robots act, so a pass may show a robot half-way through its
+// turn, which only the next pass mends, and the last pass has none. Drawn once the turn is over,
+// each pass shows the game as it is, whatever the threads' timing.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,8 +23,8 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
-#include "fixtures/lit_png.hpp"
 #include "engine/moteur.hpp"
+#include "fixtures/lit_png.hpp"
 #include "formats/chargeur_labyrinthe.hpp"
 #include "formats/chargeur_robots.hpp"
 #include "game/compteur_tour.hpp"
@@ -89,7 +91,7 @@ class taches_jeu : public taches_pilotees {
 };
 
 // The child: plays the game of lab.txt and robots.txt in the current folder, with trace.txt,
-// and saves the display's last picture as jeu.png.
+// and saves the display's picture at the end of each turn n as jeu_n.png.
 int joue_partie() {
   std::ifstream lab("lab.txt"), rob("robots.txt");
   // What the loaders say goes to the screen, for a test whose files are wrong.
@@ -125,7 +127,7 @@ int joue_partie() {
   std::jthread relai([&] {
     auto& synchronise = superviseur.entree_synchronise_affichage();
     auto& tours = partie.tours();
-    for (bool fin = false; !fin;) {
+    for (std::int64_t tour = 1, fin = false; !fin; ++tour) {
       relais.accepter([&] {
         const bool reponse = synchronise.appeler();
         auto prets = std::make_shared<bool>(false);
@@ -143,8 +145,8 @@ int joue_partie() {
       });
       relais.accepter([&] {
         fin = synchronise.appeler();
-        // The display waits in this call with its last pass drawn.
-        if (fin) affichage.graphique().save_png("jeu.png");
+        // The display waits in this call with the turn's pass drawn.
+        affichage.graphique().save_png(("jeu_" + rejeu::nom_image(tour).string()));
         return fin;
       });
     }
@@ -181,7 +183,7 @@ std::string fichier(const std::string& tailles, const std::vector<std::string>& 
 
 class image_rejeu : public ::testing::TestWithParam<partie_essai> {};
 
-TEST_P(image_rejeu, la_derniere_image_du_rejeu_est_celle_de_la_partie) {
+TEST_P(image_rejeu, chaque_image_du_rejeu_est_celle_de_la_partie_au_meme_tour) {
   const partie_essai& p = GetParam();
   essai::dossier_temporaire dossier;
   dossier.ecrit("lab.txt", fichier(std::to_string(p.labyrinthe.size()) + " " +
@@ -195,6 +197,8 @@ TEST_P(image_rejeu, la_derniere_image_du_rejeu_est_celle_de_la_partie) {
     auto terminal = essai::enfant_sans_echo(joue_partie, dossier.chemin());
     ASSERT_TRUE(terminal->attendre("Quel est votre choix ? ")) << terminal->ecran();
     terminal->ecrire("1\n");
+    // Five levels up: 0.09 s a turn.
+    terminal->ecrire("+++++");
     ASSERT_TRUE(terminal->attendre("   TAPEZ LA TOUCHE ENTER", 20s)) << terminal->ecran();
     terminal->ecrire("\n");
     ASSERT_TRUE(terminal->attendre("TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU"))
@@ -212,29 +216,30 @@ TEST_P(image_rejeu, la_derniere_image_du_rejeu_est_celle_de_la_partie) {
   ASSERT_EQ(rejeu::rejoue({.fichier_trace = dossier.fichier("trace.txt"),
                            .dossier_images = dossier.fichier("images")}),
             rejeu::rejeu_termine);
-  std::filesystem::path derniere;
-  std::size_t images = 0;
-  for (const auto& f : std::filesystem::directory_iterator(dossier.fichier("images"))) {
-    ++images;
-    if (derniere.empty() || f.path().filename() > derniere.filename()) derniere = f.path();
-  }
-  // The start, then one picture per turn header.
+  // The start, then one picture per turn header, each the game's.
   std::size_t tours = 0;
   for (std::size_t i = trace.find(" NO TOUR :  "); i != std::string::npos;
        i = trace.find(" NO TOUR :  ", i + 1))
     ++tours;
-  EXPECT_EQ(images, tours + 1);
-  EXPECT_EQ(derniere.filename(), rejeu::nom_image(static_cast<std::int64_t>(tours)));
-  const essai::image image_jeu = essai::lit_png(dossier.fichier("jeu.png"));
-  const essai::image image_rejeu = essai::lit_png(derniere);
-  ASSERT_FALSE(image_jeu.pixels.empty());
-  if (image_rejeu != image_jeu) {
+  EXPECT_EQ(static_cast<std::size_t>(
+                std::distance(std::filesystem::directory_iterator(dossier.fichier("images")), {})),
+            tours + 1);
+  std::vector<std::size_t> differentes;
+  for (std::size_t n = 1; n <= tours; ++n) {
+    const essai::image image_jeu =
+        essai::lit_png(dossier.fichier("jeu_" + rejeu::nom_image(n).string()));
+    ASSERT_FALSE(image_jeu.pixels.empty()) << n;
+    if (essai::lit_png(dossier.fichier("images/" + rejeu::nom_image(n).string())) != image_jeu)
+      differentes.push_back(n);
+  }
+  if (!differentes.empty()) {
     const auto garde = std::filesystem::temp_directory_path() / ("rejeu-" + p.nom);
     std::filesystem::create_directories(garde);
     std::filesystem::copy(dossier.chemin(), garde,
                           std::filesystem::copy_options::recursive |
                               std::filesystem::copy_options::overwrite_existing);
-    FAIL() << "the replay's last picture differs from the game's; both are in " << garde;
+    ADD_FAILURE() << differentes.size() << " of " << tours << " pictures differ, the first at turn "
+                  << differentes.front() << "; the game and its replay are in " << garde;
   }
 }
 
@@ -266,7 +271,19 @@ INSTANTIATE_TEST_SUITE_P(
             {"2 4 1000 100 5 2 Nord", "8 4 1000 100 5 1 Est", "2 2 10 1 0 1 Proie",
              "8 2 10 1 0 1 Autre"},
             "2 2",
-            {"\"Proie   \" R3E2 en (2,2) est mort", "\"Autre   \" R4E2 en (8,2) est mort"}}),
+            {"\"Proie   \" R3E2 en (2,2) est mort", "\"Autre   \" R4E2 en (8,2) est mort"}},
+        // Two teams of six face to face across a room: they turn, walk, take generators and
+        // shoot until one team is gone; with this many robots, lines often fall under the
+        // header before their turn's.
+        partie_essai{
+            "melee",
+            {"############", "#  G       #", "#        G #", "#          #", "#   G      #",
+             "#       G  #", "#          #", "############"},
+            {"2 2 20 10 9 1 A1", "2 3 20 10 9 2 A2", "2 4 20 10 9 1 A3", "2 5 20 10 9 2 A4",
+             "2 6 20 10 9 1 A5", "2 7 20 10 9 2 A6", "11 2 20 10 9 2 B1", "11 3 20 10 9 1 B2",
+             "11 4 20 10 9 2 B3", "11 5 20 10 9 1 B4", "11 6 20 10 9 2 B5", "11 7 20 10 9 1 B6"},
+            "6 6",
+            {" est mort", " a tire devant lui", " a ete attaque"}}),
     [](const ::testing::TestParamInfo<partie_essai>& info) { return info.param.nom; });
 
 }  // namespace

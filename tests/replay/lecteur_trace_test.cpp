@@ -11,9 +11,36 @@ namespace {
 
 using namespace essai;
 
-trace_partie lit(const std::string& texte) {
+using namespace format_trace;
+
+// A trace read through: its header's names, its lines and blocks in file order, and the lines
+// read.
+struct trace_lue {
+  std::string labyrinthe;
+  std::string robots;
+  std::vector<element> elements;
+  std::size_t nombre_lignes = 0;
+
+  template <class T>
+  std::vector<T> tous() const {
+    std::vector<T> r;
+    for (const element& e : elements)
+      if (const T* x = std::get_if<T>(&e)) r.push_back(*x);
+    return r;
+  }
+  bool fin_de_partie() const { return !tous<fin_partie>().empty(); }
+};
+
+trace_lue lit(const std::string& texte) {
   std::istringstream flot(texte);
-  return lit_trace(flot);
+  lecteur_trace lecteur(flot);
+  trace_lue t{.labyrinthe = lecteur.nom_fichier_labyrinthe(),
+              .robots = lecteur.nom_fichier_robots(),
+              .elements = {},
+              .nombre_lignes = 0};
+  while (std::optional<element> e = lecteur.suivant()) t.elements.push_back(std::move(*e));
+  t.nombre_lignes = lecteur.position().ligne;
+  return t;
 }
 
 // A game of two turns with every kind of block the game writes.
@@ -27,50 +54,53 @@ const std::string trace_complete =
     trace_fin();
 
 TEST(lecteur_trace, une_trace_complete_donne_chaque_bloc_a_sa_place) {
-  const trace_partie t = lit(trace_complete);
-  EXPECT_EQ(t.nom_fichier_labyrinthe, "laby 1.txt");
-  EXPECT_EQ(t.nom_fichier_robots, "/tmp/robots.txt");
-  EXPECT_TRUE(t.fin_de_partie);
+  const trace_lue t = lit(trace_complete);
+  EXPECT_EQ(t.labyrinthe, "laby 1.txt");
+  EXPECT_EQ(t.robots, "/tmp/robots.txt");
+  EXPECT_TRUE(t.fin_de_partie());
 
-  ASSERT_EQ(t.avant_premier_tour.size(), 2u);
-  const auto& options = std::get<bloc_options>(t.avant_premier_tour[0]);
+  // In file order: options, a robot line, turn 1, two robot lines, a summary, turn 2, options,
+  // a robot line, the ranking, turn 3, the end.
+  ASSERT_EQ(t.elements.size(), 12u);
+  const auto& options = std::get<format_trace::options>(t.elements[0]);
   EXPECT_EQ(options.ligne, 12u);
   EXPECT_TRUE(options.statistiques);
   for (const t_message_robot genre : genres_message)
     EXPECT_EQ(options.messages[genre], genre != t_message_robot::fut_attaque) << image(genre);
-  const auto& tot = std::get<ligne_robot>(t.avant_premier_tour[1]);
+  const auto& tot = std::get<ligne_robot>(t.elements[1]);
   EXPECT_EQ(tot.ligne, 25u);
-  EXPECT_EQ(tot.texte, "\"Alpha   \" R1E1 en (2,3) a tourne a gauche");
+  EXPECT_EQ(ligne_robot_console(tot), "\"Alpha   \" R1E1 en (2,3) a tourne a gauche");
 
-  ASSERT_EQ(t.tours.size(), 3u);
-  EXPECT_EQ(t.tours[0].numero, 1);
-  EXPECT_EQ(t.tours[0].ligne, 29u);
-  ASSERT_EQ(t.tours[0].evenements.size(), 3u);
-  const auto& mort = std::get<ligne_robot>(t.tours[0].evenements[1]);
+  const std::vector<en_tete_tour> tours = t.tous<en_tete_tour>();
+  ASSERT_EQ(tours.size(), 3u);
+  EXPECT_EQ(tours[0].numero, 1);
+  EXPECT_EQ(tours[0].ligne, 29u);
+  EXPECT_EQ(tours[2].numero, 3);
+  const auto& mort = std::get<ligne_robot>(t.elements[4]);
   EXPECT_EQ(texte(mort.nom), "Bravo\"x ");
   EXPECT_EQ(mort.numero, 12);
   EXPECT_EQ(mort.equipe, 2);
   EXPECT_EQ(mort.position, (t_coordonnees{10, 7}));
   EXPECT_EQ(mort.genre, t_message_robot::est_detruit);
-  EXPECT_EQ(std::get<bilan_equipes>(t.tours[0].evenements[2]).lignes,
-            (std::vector<std::string>{"Equipe 1, possede 1 robots et a detruit 1 robots",
-                                      "Equipe 2, possede 0 robots et a detruit 0 robots",
-                                      "Nombre de tours : 1"}));
-  ASSERT_EQ(t.tours[1].evenements.size(), 2u);
+  const auto& b = std::get<bilan>(t.elements[5]);
+  ASSERT_EQ(b.equipes.size(), 2u);
+  EXPECT_EQ(ligne_bilan_equipe(b.equipes[1]), "Equipe 2, possede 0 robots et a detruit 0 robots");
+  EXPECT_EQ(b.tours, 1);
   EXPECT_TRUE(
-      std::get<bloc_options>(t.tours[1].evenements[0]).messages[t_message_robot::fut_attaque]);
-  EXPECT_TRUE(t.tours[2].evenements.empty());
+      std::get<format_trace::options>(t.elements[7]).messages[t_message_robot::fut_attaque]);
 
-  ASSERT_TRUE(t.classement.has_value());
-  ASSERT_EQ(t.classement->robots.size(), 2u);
-  EXPECT_EQ(t.classement->robots[0].numero, 1);
-  EXPECT_EQ(t.classement->robots[0].duree_de_vie, 0);
-  EXPECT_EQ(t.classement->robots[1].numero, 12);
-  EXPECT_EQ(t.classement->robots[1].equipe, 2);
-  EXPECT_EQ(t.classement->robots[1].duree_de_vie, 1);
-  EXPECT_EQ(t.classement->lignes.front(), " " + std::string(79, '#'));
-  EXPECT_EQ(t.classement->lignes.back(),
+  const auto& c = std::get<classement>(t.elements[9]);
+  EXPECT_TRUE(c.complet);
+  ASSERT_EQ(c.robots.size(), 2u);
+  EXPECT_EQ(c.robots[0].numero, 1);
+  EXPECT_EQ(c.robots[0].duree_de_vie, 0);
+  EXPECT_EQ(c.robots[1].numero, 12);
+  EXPECT_EQ(c.robots[1].equipe, 2);
+  EXPECT_EQ(c.robots[1].duree_de_vie, 1);
+  ASSERT_EQ(c.equipes.size(), 2u);
+  EXPECT_EQ(ligne_rang_equipe(c.equipes[1]),
             "  2e place :  Equipe no 2  a detruit  0 robots et possede  1 robots vivants");
+  EXPECT_TRUE(std::holds_alternative<fin_partie>(t.elements.back()));
 }
 
 TEST(lecteur_trace, chaque_texte_de_message_donne_son_genre) {
@@ -83,10 +113,11 @@ TEST(lecteur_trace, chaque_texte_de_message_donne_son_genre) {
       {" a pris un generateur", t_message_robot::prend_generateur},
       {" est mort", t_message_robot::est_detruit}};
   for (const auto& [texte_message, genre] : cas) {
-    const trace_partie t = lit(trace_entete() + trace_options() + trace_tour(1) +
-                               trace_robot("R", 3, 2, 4, 5, texte_message));
-    ASSERT_EQ(t.tours.at(0).evenements.size(), 1u) << texte_message;
-    EXPECT_EQ(std::get<ligne_robot>(t.tours[0].evenements[0]).genre, genre) << texte_message;
+    const trace_lue t = lit(trace_entete() + trace_options() + trace_tour(1) +
+                            trace_robot("R", 3, 2, 4, 5, texte_message));
+    const std::vector<ligne_robot> robots = t.tous<ligne_robot>();
+    ASSERT_EQ(robots.size(), 1u) << texte_message;
+    EXPECT_EQ(robots[0].genre, genre) << texte_message;
   }
 }
 
@@ -102,18 +133,19 @@ TEST(lecteur_trace, une_trace_arretee_a_une_fin_de_ligne_est_lue_jusque_la) {
       EXPECT_THROW(lit(debut), erreur_trace) << ligne;
       continue;
     }
-    trace_partie t;
+    trace_lue t;
     ASSERT_NO_THROW(t = lit(debut)) << "coupee apres la ligne " << ligne;
     EXPECT_EQ(t.nombre_lignes, static_cast<std::size_t>(ligne));
-    EXPECT_EQ(t.fin_de_partie, debut == trace_complete) << ligne;
+    EXPECT_EQ(t.fin_de_partie(), debut == trace_complete) << ligne;
     ++coupes;
   }
   EXPECT_GT(coupes, 60);
   // Cut inside the ranking: the robots' lifetimes read so far are kept.
   const std::size_t equipes = trace_complete.find(" CLASSEMENT EQUIPES");
-  const trace_partie t = lit(trace_complete.substr(0, equipes));
-  ASSERT_TRUE(t.classement.has_value());
-  EXPECT_EQ(t.classement->robots.size(), 2u);
+  const std::vector<classement> c = lit(trace_complete.substr(0, equipes)).tous<classement>();
+  ASSERT_EQ(c.size(), 1u);
+  EXPECT_EQ(c[0].robots.size(), 2u);
+  EXPECT_FALSE(c[0].complet);
 }
 
 struct cas_invalide {

@@ -94,8 +94,8 @@ TEST(trace, la_question_est_posee_en_entier_apres_un_refus) {
 // What the child's maze and robots file dialogues left: the name fields and the open files.
 int dialogue_fichiers() {
   return montre([] {
-    std::ifstream fichier_labyrinthe;
-    std::ifstream fichier_robots;
+    fichier_entree fichier_labyrinthe;
+    fichier_entree fichier_robots;
     t_nom_fichier nom_lab;
     t_nom_fichier nom_robots;
     try {
@@ -157,10 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
                      question_lab +
                          " Erreur :  Le fichier du labyrinthe n'existe pas ou le\n"
                          "           disque est corrompu!\n<labyrinthe ferme>\n<FIN_PROGRAMME>\n"},
+        // A folder is not said to be missing: its own message, with its name.
         cas_fichiers{"labyrinthe_dossier", "dossier\n",
-                     question_lab +
-                         " Erreur :  Le fichier du labyrinthe n'existe pas ou le\n"
-                         "           disque est corrompu!\n<labyrinthe ferme>\n<FIN_PROGRAMME>\n"},
+                     question_lab + " Erreur :  Le fichier du labyrinthe est un dossier :\n"
+                                    "           dossier\n<labyrinthe ferme>\n<FIN_PROGRAMME>\n"},
+        cas_fichiers{"robots_dossier", "\ndossier\n",
+                     question_lab + "<" + champ("lab.txt") + ">\n<lu defaut>\n" + question_robots +
+                         " Erreur :  Le fichier des robots est un dossier :\n"
+                         "           dossier\n<labyrinthe ferme>\n<FIN_PROGRAMME>\n"},
         cas_fichiers{"robots_absents", "\nabsent.txt\n",
                      question_lab + "<" + champ("lab.txt") + ">\n<lu defaut>\n" + question_robots +
                          " Erreur :  Le fichier des robots n'existe pas ou le\n"
