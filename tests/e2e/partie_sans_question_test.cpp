@@ -307,6 +307,11 @@ INSTANTIATE_TEST_SUITE_P(
                         1,
                         " Erreur :  Le fichier du labyrinthe n'existe pas ou le\n"
                         "           disque est corrompu!\n"},
+        mauvaise_entree{"robots_dans_un_dossier",
+                        {"--partie", "lab.txt", "dossier", "--resultats", "r.csv"},
+                        1,
+                        " Erreur :  Le fichier des robots est un dossier :\n"
+                        "           dossier\n"},
         mauvaise_entree{"robot_sur_un_mur",
                         {"--partie", "lab.txt", "robots_sur_un_mur.txt", "--trace", "t.txt"},
                         1,
