@@ -18,9 +18,17 @@ int main(int argc, char** argv) {
       std::cout << ' ' << tolvek::version_tolvek << '\n';
       return 0;
     case ligne_commande::action::rejouer: {
-      tolvek::rejeu::options_rejeu o{.fichier_trace = l.rejeu.fichier_trace, .dossier_images = {}};
-      if (l.rejeu.dossier_images) o.dossier_images = *l.rejeu.dossier_images;
-      return tolvek::rejeu::rejoue(o);
+      const tolvek::demande_rejeu& r = l.rejeu;
+      return tolvek::rejeu::rejoue({.fichier_trace = r.fichier_trace,
+                                    .dossier_images = r.dossier_images,
+                                    .animation = r.animation,
+                                    .labyrinthe = r.labyrinthe,
+                                    .robots = r.robots,
+                                    .depuis = r.depuis,
+                                    .jusqu_a = r.jusqu_a,
+                                    .pas = r.pas,
+                                    .vitesse = r.vitesse.value_or(tolvek::vitesse_defaut),
+                                    .ecraser = r.ecraser});
     }
     case ligne_commande::action::partie:
       return tolvek::serie::joue_sans_question(l.partie);

@@ -90,6 +90,8 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
                                  width * factor, height * factor, SDL_WINDOW_RESIZABLE);
       if (window_ == nullptr) fail("ouverture de la fenetre");
       if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) wait_on_x11_connection();
+      // Characters come as text, so that a key gives what the keyboard's layout prints on it.
+      SDL_StartTextInput();
       paint();
     }
   } catch (...) {
@@ -288,12 +290,25 @@ rgb canvas::read(int x, int y) const {
 }
 
 std::vector<rgb> canvas::picture() {
-  check(SDL_RenderFlush(renderer_), "lecture de l'image");
   std::vector<rgb> pixels;
-  pixels.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) pixels.push_back(read(x, y));
+  picture(pixels);
   return pixels;
+}
+
+void canvas::picture(std::vector<rgb>& pixels) {
+  std::vector<std::uint32_t> words;
+  picture_words(words);
+  to_rgb(words, pixels);
+}
+
+void canvas::picture_words(std::vector<std::uint32_t>& words) {
+  check(SDL_RenderFlush(renderer_), "lecture de l'image");
+  // The surface is ARGB8888 (made so above): its lines are the words asked for.
+  words.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(words.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_),
+                static_cast<const Uint8*>(surface_->pixels) + y * surface_->pitch,
+                static_cast<std::size_t>(width_) * sizeof(std::uint32_t));
 }
 
 void canvas::save_bmp(const std::string& path) {
@@ -328,6 +343,8 @@ void canvas::wait_events(int timeout_ms) {
     return;
   }
   poll_events();
+  // Keys just met are for the kit's callers now, not after the next event.
+  if (!keys_.empty()) return;
   // Handling may have made Xlib read events off the connection; the pump takes them all (and
   // sends what is buffered), so that the descriptor tells of anything that comes after.
   SDL_PumpEvents();
@@ -363,8 +380,68 @@ void canvas::wake() {
   SDL_PushEvent(&event);
 }
 
+std::vector<key_event> canvas::take_keys() {
+  std::vector<key_event> keys;
+  keys.swap(keys_);
+  return keys;
+}
+
+void canvas::key_down(const SDL_KeyboardEvent& key) {
+  using kind = key_event::kind;
+  kind what;
+  switch (key.keysym.sym) {
+    case SDLK_ESCAPE:
+      what = kind::escape;
+      break;
+    case SDLK_LEFT:
+      what = kind::left;
+      break;
+    case SDLK_RIGHT:
+      what = kind::right;
+      break;
+    case SDLK_UP:
+      what = kind::up;
+      break;
+    case SDLK_DOWN:
+      what = kind::down;
+      break;
+    case SDLK_PAGEUP:
+      what = kind::page_up;
+      break;
+    case SDLK_PAGEDOWN:
+      what = kind::page_down;
+      break;
+    case SDLK_HOME:
+      what = kind::home;
+      break;
+    case SDLK_END:
+      what = kind::end;
+      break;
+    default:
+      return;  // a character key: its text follows
+  }
+  push_key({what, 0});
+}
+
+void canvas::push_key(key_event key) {
+  // Nobody may be taking them (the game's window): the oldest are dropped.
+  if (keys_.size() >= key_limit) keys_.erase(keys_.begin());
+  keys_.push_back(key);
+}
+
 void canvas::handle(const SDL_Event& event) {
-  if (event.type != SDL_WINDOWEVENT || window_ == nullptr) return;
+  if (window_ == nullptr) return;
+  if (event.type == SDL_KEYDOWN) {
+    key_down(event.key);
+    return;
+  }
+  if (event.type == SDL_TEXTINPUT) {
+    // ASCII only: every key of the program is one.
+    for (const char* c = event.text.text; *c != '\0'; ++c)
+      if (static_cast<unsigned char>(*c) < 0x80) push_key({key_event::kind::character, *c});
+    return;
+  }
+  if (event.type != SDL_WINDOWEVENT) return;
   switch (event.window.event) {
     case SDL_WINDOWEVENT_CLOSE:
       // The window goes away; the picture lives on off-screen and drawing goes on.

@@ -18,6 +18,7 @@
 
 #include "adagraph/color_type.hpp"
 #include "adagraph/command.hpp"
+#include "adagraph/key_event.hpp"
 #include "adagraph/window_state.hpp"
 
 namespace tolvek::adagraph {
@@ -44,6 +45,8 @@ class canvas {
   void set_direct(bool direct) { direct_ = direct; }
   rgb pixel(int x, int y);
   std::vector<rgb> picture();  // line after line
+  void picture(std::vector<rgb>& into);
+  void picture_words(std::vector<std::uint32_t>& into);  // 0xAARRGGBB
   void save_bmp(const std::string& path);
   const std::string& title() const { return title_; }
   window_state state() const;
@@ -53,11 +56,14 @@ class canvas {
   // and a descriptor of the kit's own; Wayland: in SDL's wait); with other drivers (dummy,
   // offscreen) the window's events are only pumped between batches.
   bool events_can_wake() const { return window_ != nullptr && driver_can_wake_; }
-  // Waits at most timeout_ms (-1: no limit) for an event, then handles every pending event.
+  // Waits at most timeout_ms (-1: no limit) for an event, then handles every pending event; does
+  // not wait when the events already pending hold a key.
   void wait_events(int timeout_ms);
   void poll_events();
   // Any thread, while SDL video runs: ends a wait_events.
   static void wake();
+  // The keys pressed in the window since the last call, oldest first.
+  std::vector<key_event> take_keys();
 
   // Repainting: after drawing the window is repainted, at most once per paint_interval.
   void mark_dirty() { dirty_ = true; }
@@ -75,11 +81,14 @@ class canvas {
   void flush_renderer();
   rgb read(int x, int y) const;  // the renderer flushed
   void handle(const SDL_Event& event);
+  void key_down(const SDL_KeyboardEvent& key);
+  void push_key(key_event key);
   void close_window();
   void wait_on_x11_connection();
   int factor_for(int area_width, int area_height) const;
 
   static constexpr std::chrono::milliseconds paint_interval{16};
+  static constexpr std::size_t key_limit = 256;
 
   const int width_;
   const int height_;
@@ -91,6 +100,7 @@ class canvas {
   SDL_Window* window_ = nullptr;         // the window shown, until the window manager closes it
   SDL_Window* closed_window_ = nullptr;  // then kept hidden until the end (close_window)
   std::string title_;
+  std::vector<key_event> keys_;
   bool dirty_ = false;
   bool direct_ = true;
   bool renderer_pending_ = false;

@@ -31,6 +31,14 @@ rgb rgb_of(color_type hue) { return rgb_table.at(static_cast<std::size_t>(hue));
 
 const std::array<rgb, color_count>& all_colors() { return rgb_table; }
 
+void to_rgb(std::span<const std::uint32_t> words, std::vector<rgb>& pixels) {
+  pixels.resize(words.size());
+  rgb* out = pixels.data();
+  for (const std::uint32_t w : words)
+    *out++ = {static_cast<std::uint8_t>(w >> 16), static_cast<std::uint8_t>(w >> 8),
+              static_cast<std::uint8_t>(w)};
+}
+
 color_type next_color(color_type hue) {
   return static_cast<color_type>((static_cast<int>(hue) + 1) % color_count);
 }

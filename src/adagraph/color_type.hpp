@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace tolvek::adagraph {
 
@@ -42,6 +44,10 @@ rgb rgb_of(color_type hue);
 
 // The rgb of every colour, in declared order: a palette that holds any picture the kit draws.
 const std::array<rgb, color_count>& all_colors();
+
+// Pixels as words 0xAARRGGBB (kit::picture_words) turned into rgb, into `pixels`, whose memory is
+// used again.
+void to_rgb(std::span<const std::uint32_t> words, std::vector<rgb>& pixels);
 
 // The colour that follows in declared order; after white comes black again.
 color_type next_color(color_type hue);

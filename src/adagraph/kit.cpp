@@ -252,6 +252,14 @@ rgb kit::pixel(int x, int y) {
   return p;
 }
 
+void kit::picture_words(std::vector<std::uint32_t>& words) {
+  ask([&](canvas& c) { c.picture_words(words); });
+}
+
+void kit::picture(std::vector<rgb>& pixels) {
+  ask([&](canvas& c) { c.picture(pixels); });
+}
+
 std::vector<rgb> kit::picture() {
   std::vector<rgb> pixels;
   ask([&](canvas& c) { pixels = c.picture(); });
@@ -287,6 +295,29 @@ bool kit::window_shown() {
   bool shown = false;
   ask([&](canvas& c) { shown = c.has_window(); });
   return shown;
+}
+
+std::vector<key_event> kit::take_keys() {
+  verrou v(m_);
+  std::vector<key_event> keys(keys_.begin(), keys_.end());
+  keys_.clear();
+  return keys;
+}
+
+bool kit::wait_for_key(std::chrono::milliseconds limit) {
+  verrou v(m_);
+  return v.attendre_que_jusqu_a(key_, std::chrono::steady_clock::now() + limit,
+                                [&]() REQUIRES(m_) { return !keys_.empty(); });
+}
+
+void kit::collect_keys(canvas& c) {
+  const std::vector<key_event> keys = c.take_keys();
+  if (keys.empty()) return;
+  for (const key_event& k : keys) {
+    if (keys_.size() >= key_limit) keys_.pop_front();
+    keys_.push_back(k);
+  }
+  key_.notify_all();
 }
 
 void kit::check_open() {
@@ -397,6 +428,7 @@ void kit::serve(canvas& c) {
           c.paint_if_due();
           v.reprendre();
           events_wake_ = c.events_can_wake();
+          collect_keys(c);
         } else if (timeout < 0) {
           v.attendre_que(work_, ready);
         } else if (!v.attendre_que_jusqu_a(
@@ -448,6 +480,7 @@ void kit::serve(canvas& c) {
     c.paint_if_due();
     verrou v(m_);
     if (!stop_) events_wake_ = c.events_can_wake();
+    collect_keys(c);
   }
 }
 

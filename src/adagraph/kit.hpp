@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <string>
@@ -22,6 +23,7 @@
 
 #include "adagraph/color_type.hpp"
 #include "adagraph/command.hpp"
+#include "adagraph/key_event.hpp"
 #include "adagraph/kit_error.hpp"
 #include "adagraph/window_state.hpp"
 #include "sync/mutex.hpp"
@@ -100,6 +102,12 @@ class kit {
   bool is_open() const EXCLUDES(m_);
   rgb pixel(int x, int y);
   std::vector<rgb> picture();  // x_size x y_size pixels, line after line
+  // The same into `pixels`, whose memory is used again: a program that reads picture after
+  // picture saves the allocation, and the page faults, of each.
+  void picture(std::vector<rgb>& pixels);
+  // The picture as words 0xAARRGGBB, line after line: a plain copy of the kit's surface, the
+  // least the kit's thread can spend on it; to_rgb turns them into pixels on another thread.
+  void picture_words(std::vector<std::uint32_t>& words);
   int width() const EXCLUDES(m_);
   int height() const EXCLUDES(m_);
   std::string window_title();
@@ -111,6 +119,13 @@ class kit {
   // Whether the window is still on the screen (false off-screen, and once it has been closed),
   // without repainting it: cheap enough to ask at every key poll.
   bool window_shown();
+
+  // The keys pressed in the window since the last call, oldest first (none off-screen). The
+  // kit's thread takes them as it handles the window's events; the last few hundred are kept
+  // for a program that takes none.
+  std::vector<key_event> take_keys() EXCLUDES(m_);
+  // Waits until a key is waiting, at most `limit`; true when one is.
+  bool wait_for_key(std::chrono::milliseconds limit) EXCLUDES(m_);
 
  private:
   struct request {
@@ -133,6 +148,8 @@ class kit {
   void ask(std::function<void(canvas&)> work) EXCLUDES(m_);
   void run(int x_size, int y_size);
   void serve(canvas& c) EXCLUDES(m_);
+  // The keys the canvas met, handed to take_keys' callers.
+  void collect_keys(canvas& c) REQUIRES(m_);
 
   static constexpr std::size_t queue_limit = 1 << 16;
   // Once woken for a few drawings, the kit's thread waits this long for more, unless this many
@@ -140,12 +157,14 @@ class kit {
   // wake-ups, not one per drawing, and its caller does not hand the lock to it after each one.
   static constexpr std::size_t gather_size = 1024;
   static constexpr std::chrono::microseconds gather_delay{1000};
+  static constexpr std::size_t key_limit = 256;
 
   const mode mode_;
   mutable sync::mutex m_;
   std::condition_variable work_;  // the kit's thread waits here for drawings and requests
   std::condition_variable room_;  // callers wait here for room in the queue
   std::condition_variable done_;  // callers of a request, and of opening, wait here
+  std::condition_variable key_;   // callers of wait_for_key wait here
   // Between the kit's thread and its callers.
   bool open_ GUARDED_BY(m_) = false;
   int x_max_ GUARDED_BY(m_) = 0;
@@ -159,6 +178,7 @@ class kit {
   bool events_wake_ GUARDED_BY(m_) = false;
   bool wake_sent_ GUARDED_BY(m_) = false;
   std::exception_ptr deferred_error_ GUARDED_BY(m_);
+  std::deque<key_event> keys_ GUARDED_BY(m_);
   // Opening: set by the kit's thread once the canvas exists or has failed.
   bool started_ GUARDED_BY(m_) = false;
   std::exception_ptr start_error_ GUARDED_BY(m_);

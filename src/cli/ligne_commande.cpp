@@ -152,7 +152,7 @@ t_tab_activation_message genres(const option_connue& o, std::string_view texte) 
     std::transform(nom.begin(), nom.end(), nom.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     const auto* const g = std::find_if(genres_message.begin(), genres_message.end(),
-                                [&](t_message_robot m) { return image(m) == nom; });
+                                       [&](t_message_robot m) { return image(m) == nom; });
     if (g == genres_message.end())
       throw refus{"L'option " + nom_long(o) + " ne connait pas le genre \"" + nom +
                   "\" (genres : " + genres_connus() + ")"};

@@ -120,11 +120,12 @@ class tampon_fichier_entree : public std::streambuf {
   // A reader that goes over a file again (the replay reads its trace more than once) goes back
   // to a byte of it; a pipe or a device that cannot seek answers with the failed position.
   pos_type seekpos(pos_type position, std::ios_base::openmode quoi) override {
-    if (fd_ < 0 || (quoi & std::ios_base::in) == 0) return pos_type(off_type(-1));
+    const pos_type echec{off_type(-1)};
+    if (fd_ < 0 || (quoi & std::ios_base::in) == 0) return echec;
     const off_t arrivee = ::lseek(fd_, static_cast<off_t>(off_type(position)), SEEK_SET);
-    if (arrivee < 0) return pos_type(off_type(-1));
+    if (arrivee < 0) return echec;
     setg(nullptr, nullptr, nullptr);
-    return pos_type(static_cast<off_type>(arrivee));
+    return {static_cast<off_type>(arrivee)};
   }
 
  private:

@@ -29,7 +29,7 @@ class ecriture_ligne {
   // Right-aligned in `largeur` characters; a longer image is written whole.
   void nombre(naturel valeur, int largeur = 0) {
     char chiffres[16];
-    const auto fin = std::to_chars(chiffres, chiffres + sizeof chiffres, valeur).ptr;
+    char* const fin = std::to_chars(chiffres, chiffres + sizeof chiffres, valeur).ptr;
     const auto n = static_cast<int>(fin - chiffres);
     if (largeur > n) texte_.append(static_cast<std::size_t>(largeur - n), ' ');
     texte_.append(chiffres, fin);

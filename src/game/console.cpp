@@ -4,7 +4,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <iostream>
 #include <limits>
 
@@ -41,6 +43,22 @@ class tampon_entree {
     return static_cast<unsigned char>(octets_[pos_]);
   }
   void avance() REQUIRES(m) { ++pos_; }
+  // True when a byte is waiting or the input has ended, after waiting at most `delai` ms.
+  bool attend(int delai) REQUIRES(m) {
+    if (pos_ < octets_.size() || fini_) return true;
+    const auto echeance = std::chrono::steady_clock::now() + std::chrono::milliseconds(delai);
+    for (;;) {
+      // The signal's descriptor too, as remplit waits: its read then ends the input.
+      pollfd attente[] = {{STDIN_FILENO, POLLIN, 0}, {terminal::reveil(), POLLIN, 0}};
+      const auto reste =
+          std::chrono::ceil<std::chrono::milliseconds>(echeance - std::chrono::steady_clock::now());
+      const int pret = ::poll(attente, 2, static_cast<int>(std::max<long long>(0, reste.count())));
+      if (pret < 0 && errno == EINTR) continue;
+      if (pret == 0) return false;
+      // Ready, hung up or failed: the read tells which.
+      return remplit(false) || fini_;
+    }
+  }
   bool fini() const REQUIRES(m) { return fini_; }
 
  private:
@@ -176,6 +194,15 @@ bool lit_immediat(char& touche) {
   e.avance();
   touche = static_cast<char>(c);
   return true;
+}
+
+bool attend_touche(std::chrono::milliseconds delai) {
+  installe();
+  vide_sortie();
+  tampon_entree& e = entree();
+  sync::verrou v(e.m);
+  terminal::passe_en_mode_touche();
+  return e.attend(static_cast<int>(delai.count()));
 }
 
 void passe_en_mode_touche() {

@@ -13,6 +13,7 @@
 // Line ends are LF or CR LF; the CR is never seen by the callers.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -57,6 +58,9 @@ std::int64_t lit_entier();
 // One key if one is waiting, without echo and without waiting for ENTER. Returns false when no
 // key is waiting; raises fin_entree once the input has ended and nothing is left to read.
 bool lit_immediat(char& touche);
+// Waits at most `delai` for a key, in key mode as lit_immediat; true when lit_immediat has
+// something to give at once: a key, or the end of the input (which it then raises).
+bool attend_touche(std::chrono::milliseconds delai);
 // Puts the terminal in key mode at once, as lit_immediat does: from here on keys are neither
 // echoed nor held for a line, and wait to be read. The next line read leaves the mode again.
 // Harmless when input is not a terminal.

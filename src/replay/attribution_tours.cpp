@@ -161,12 +161,12 @@ void attribution_tours::robot(ligne_robot l) {
     s.rupture = ruptures_;
     j.tour = tour;
     j.sure = true;
-    segment_.push_back({.element = std::move(j), .tour = tour, .rupture = ruptures_});
+    segment_.push_back({.element = j, .tour = tour, .rupture = ruptures_});
     return;
   }
   if (!s.en_attente) s.sur_avant = s.sur;
   s.en_attente = true;
-  segment_.push_back({.element = std::move(j), .tour = 0, .rupture = ruptures_});
+  segment_.push_back({.element = j, .tour = 0, .rupture = ruptures_});
 }
 
 void attribution_tours::bilan(format_trace::bilan b) {

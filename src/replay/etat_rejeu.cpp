@@ -323,8 +323,8 @@ etat_rejeu::instantane etat_rejeu::capture() const {
 void etat_rejeu::restaure(const instantane& i) {
   // Back to the start: robots off their cells, objects as the maze file has them.
   for (const robot_rejoue& r : robots_) labyrinthe_[r.position].no_robot = 0;
-  for (auto c = changements_.rbegin(); c != changements_.rend(); ++c)
-    labyrinthe_[c->case_].objet_statique = c->avant;
+  std::for_each(changements_.rbegin(), changements_.rend(),
+                [&](const changement_objet& c) { labyrinthe_[c.case_].objet_statique = c.avant; });
   // Then as the picture was at that turn.
   tour_ = i.tour;
   tout_trace_ = i.tout_trace;

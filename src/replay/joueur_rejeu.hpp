@@ -1,53 +1,86 @@
 // The replay player: the recorded turns shown in the window at the game's pace, each turn's
-// console lines printed as the game printed them, and the game's keys read without ENTER:
-// P pause, + and - the 20 speed levels (from the game's default level), space one turn while
-// paused, Q leaves. At the end of the trace the last picture stays until a key is pressed.
-// Closing the window leaves too; when standard input ends, the turns go on at their pace and the
-// replay ends with the last one.
+// console lines printed as the game printed them, and the keys read without ENTER, from the
+// terminal and from the window alike: P pause, + and - the 20 speed levels, space or the right
+// arrow one turn forward while paused, the left arrow or B one turn back while paused, Page Up
+// and Page Down 50 turns back or forward, Home and End the first and the last turn, Q or Esc
+// leave. The window's title tells the turn ("tolveK - tour 123/860", " pause" while paused).
+//
+// At the last turn the window and the console show the summary, and the picture stays until a
+// key is pressed: a key that moves goes back into the game, any other leaves. Closing the window
+// leaves too. When standard input ends, the turns go on at their pace and the replay ends with
+// the last one; paused, it still waits for the window's keys.
 #pragma once
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
 #include "adagraph/kit.hpp"
-#include "replay/deroulement.hpp"
+#include "replay/bilan_rejeu.hpp"
 #include "replay/dessin_rejeu.hpp"
+#include "replay/panneau_fin.hpp"
+#include "replay/touches_rejeu.hpp"
+#include "replay/tours_rejeu.hpp"
 
 namespace tolvek::rejeu {
 
 // The key help of the replay, one text per line.
-extern const std::array<std::string_view, 7> aide_rejeu;
+extern const std::array<std::string_view, 14> aide_rejeu;
+
+// The turns a replay shows, and its pace at the start.
+struct reglage_joueur {
+  std::int64_t depuis = 0;
+  std::int64_t jusqu_a = 0;
+  std::int32_t vitesse = 10;  // a level of the game's speed table
+};
 
 class joueur_rejeu {
  public:
   // All must outlive the player. `sortie` gets the console lines.
-  joueur_rejeu(partie_rejouee& partie, dessin_rejeu& dessin, adagraph::kit& graphique,
-               std::ostream& sortie);
+  joueur_rejeu(tours_rejeu& tours, const bilan_rejeu& bilan, dessin_rejeu& dessin,
+               adagraph::kit& graphique, const dimensions& dims, std::ostream& sortie,
+               reglage_joueur reglage);
 
-  // Draws the start and plays the turns; returns when the user leaves or after the last key.
+  // Draws the first turn and plays the others; returns when the user leaves.
   void joue();
 
- private:
-  // Waits until `echeance` while answering keys, or while paused until space or P. False when
-  // the user leaves.
-  bool attend(std::chrono::steady_clock::time_point echeance);
-  // Takes the keys waiting; false when the user leaves.
-  bool lit_touches();
-  bool fenetre_fermee();
-  void affiche(std::string_view ligne);
+  // How many turns Page Up and Page Down move.
+  static constexpr std::int64_t page = 50;
 
-  partie_rejouee& partie_;
+ private:
+  // The next key, waiting until `echeance` (forever without one). Nothing when the time ran
+  // out, or when no key can come any more.
+  std::optional<touche_rejeu> touche_avant(
+      std::optional<std::chrono::steady_clock::time_point> echeance);
+  std::optional<touche_rejeu> touche_en_attente();
+  // False when the user leaves.
+  bool obeit(touche_rejeu t);
+  void tour_suivant();
+  void va_au_tour(std::int64_t n);
+  void montre_fin();
+  void cache_fin();
+  void titre();
+  void affiche(std::string_view ligne);
+  std::string position() const;
+
+  tours_rejeu& tours_;
+  const bilan_rejeu& bilan_;
   dessin_rejeu& dessin_;
   adagraph::kit& graphique_;
   std::ostream& sortie_;
+  const reglage_joueur reglage_;
+  const panneau_fin panneau_;
 
   std::int32_t indice_vitesse_;
   bool pause_ = false;
-  bool un_tour_ = false;       // space while paused: the next turn is played
-  bool entree_finie_ = false;  // no key can come any more
+  bool fin_montree_ = false;
+  bool entree_finie_ = false;         // no key can come from the terminal any more
+  std::deque<touche_rejeu> fenetre_;  // keys taken from the window, not yet obeyed
+  std::chrono::steady_clock::time_point debut_tour_;
 };
 
 }  // namespace tolvek::rejeu

@@ -16,11 +16,15 @@
 #include "formats/fin_programme.hpp"
 #include "game/console.hpp"
 #include "game/manque_de_threads.hpp"
+#include "replay/animation_rejeu.hpp"
+#include "replay/bilan_rejeu.hpp"
+#include "replay/chaine_images.hpp"
 #include "replay/deroulement.hpp"
 #include "replay/dessin_rejeu.hpp"
 #include "replay/etat_rejeu.hpp"
 #include "replay/images_rejeu.hpp"
 #include "replay/joueur_rejeu.hpp"
+#include "replay/tours_partie.hpp"
 
 namespace tolvek::rejeu {
 
@@ -28,48 +32,71 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An error already printed: the replay ends with status 1.
-struct abandon {};
+// An error already printed: the replay ends with this status.
+struct abandon {
+  int code = rejeu_impossible;
+};
 
-void erreur(std::ostream& sortie, std::string_view premiere, std::string_view suite = {}) {
+[[noreturn]] void erreur(std::ostream& sortie, std::string_view premiere,
+                         std::string_view suite = {}, int code = rejeu_impossible) {
+  std::cout.flush();
   sortie << " Erreur :  " << premiere << '\n';
   if (!suite.empty()) sortie << "           " << suite << '\n';
   sortie.flush();
-  throw abandon{};
+  throw abandon{code};
 }
 
-[[noreturn]] void erreur(const erreur_fichier_entree& e, std::ostream& sortie = std::cout) {
+[[noreturn]] void erreur(std::string_view premiere, std::string_view suite = {},
+                         int code = rejeu_impossible) {
+  erreur(std::cerr, premiere, suite, code);
+}
+
+[[noreturn]] void erreur(const erreur_fichier_entree& e, std::ostream& sortie = std::cerr) {
+  std::cout.flush();
   e.affiche(sortie);
   sortie.flush();
   throw abandon{};
 }
 
-void erreur(std::string_view premiere, std::string_view suite = {}) {
-  erreur(std::cout, premiere, suite);
-}
-
-void trace_incorrecte(const erreur_trace& e) {
+[[noreturn]] void trace_incorrecte(const erreur_trace& e) {
   erreur("Le fichier de tracage est incorrect, ligne " + std::to_string(e.ligne()) + " :",
          e.raison());
 }
 
+// The base name of a header's name, whichever machine's separators it uses.
+std::string nom_de_base(const std::string& nom) {
+  const std::size_t separateur = nom.find_last_of("/\\");
+  return separateur == std::string::npos ? nom : nom.substr(separateur + 1);
+}
+
+// The file a header names: as named (a relative name beside the trace, then in the current
+// folder), else the file of its base name beside the trace. The first place when none exists,
+// for the message.
+fs::path trouve(const std::string& nom, const std::string& fichier_trace) {
+  const fs::path chemin(nom);
+  const fs::path dossier_trace = fs::path(fichier_trace).parent_path();
+  std::vector<fs::path> places;
+  if (chemin.is_absolute()) {
+    places.push_back(chemin);
+  } else {
+    places.push_back(dossier_trace / chemin);
+    places.push_back(chemin);
+  }
+  const std::string base = nom_de_base(nom);
+  if (!base.empty()) places.push_back(dossier_trace / base);
+  std::error_code code;
+  for (const fs::path& p : places)
+    if (fs::is_regular_file(p, code)) return p;
+  return places.front();
+}
+
 void ouvre(fichier_entree& fichier, const fs::path& chemin, std::string_view quoi,
-           std::ostream& sortie = std::cout) {
+           std::ostream& sortie = std::cerr) {
   try {
     fichier.ouvre(chemin.string(), quoi);
   } catch (const erreur_fichier_entree& e) {
     erreur(e, sortie);
   }
-}
-
-// A relative name is the trace's neighbour first, then the current folder's file.
-fs::path trouve(const std::string& nom, const std::string& fichier_trace) {
-  const fs::path chemin(nom);
-  if (chemin.is_absolute()) return chemin;
-  std::error_code code;
-  const fs::path voisin = fs::path(fichier_trace).parent_path() / chemin;
-  if (fs::is_regular_file(voisin, code)) return voisin;
-  return chemin;
 }
 
 // The maze and the robot table of the game, loaded and checked as the game loads them.
@@ -79,11 +106,17 @@ struct partie_chargee {
   std::unique_ptr<t_tab_donnees_robots> robots;
 };
 
-partie_chargee charge(const apercu_trace& apercu, const std::string& fichier_trace,
+partie_chargee charge(const apercu_trace& apercu, const options_rejeu& options,
                       std::ostream& sortie) {
   fichier_entree lab, rob;
-  ouvre(lab, trouve(apercu.nom_fichier_labyrinthe, fichier_trace), "du labyrinthe", sortie);
-  ouvre(rob, trouve(apercu.nom_fichier_robots, fichier_trace), "des robots", sortie);
+  ouvre(lab,
+        options.labyrinthe ? fs::path(*options.labyrinthe)
+                           : trouve(apercu.nom_fichier_labyrinthe, options.fichier_trace),
+        "du labyrinthe", sortie);
+  ouvre(rob,
+        options.robots ? fs::path(*options.robots)
+                       : trouve(apercu.nom_fichier_robots, options.fichier_trace),
+        "des robots", sortie);
   partie_chargee p;
   try {
     const taille_labyrinthe taille = lit_taille_labyrinthe(lab, sortie);
@@ -108,15 +141,14 @@ partie_chargee charge(const apercu_trace& apercu, const std::string& fichier_tra
 
 // The files of the game. When the trace is not in the format all the way, its error is what is
 // said if they cannot be loaded: a line the files contradict before it would be said first.
-partie_chargee charge(const apercu_trace& apercu, const std::string& fichier_trace) {
-  if (!apercu.erreur_format) return charge(apercu, fichier_trace, std::cout);
+partie_chargee charge(const apercu_trace& apercu, const options_rejeu& options) {
+  if (!apercu.erreur_format) return charge(apercu, options, std::cerr);
   std::ostringstream tue;
   try {
-    return charge(apercu, fichier_trace, tue);
+    return charge(apercu, options, tue);
   } catch (const abandon&) {
     trace_incorrecte(*apercu.erreur_format);
   }
-  throw abandon{};
 }
 
 // Every turn played and checked before anything is shown or written.
@@ -131,18 +163,68 @@ std::unique_ptr<partie_rejouee> verifie(fichier_entree& fichier, const apercu_tr
   } catch (const erreur_trace& e) {
     trace_incorrecte(e);
   }
-  throw abandon{};
 }
 
-fs::path prepare_dossier(const std::string& nom) {
+// The turns asked for, checked against the trace's.
+struct bornes {
+  std::int64_t depuis = 0;
+  std::int64_t jusqu_a = 0;
+};
+
+bornes bornes_de(const options_rejeu& options, std::int64_t dernier) {
+  const auto verifie_tour = [&](const char* option, std::int64_t n) {
+    if (n > dernier)
+      erreur("L'option " + std::string(option) + " donne le tour " + std::to_string(n) +
+                 ", la trace s'arrete au tour " + std::to_string(dernier),
+             {}, rejeu_mal_demande);
+  };
+  bornes b{options.depuis.value_or(0), options.jusqu_a.value_or(dernier)};
+  if (options.depuis) verifie_tour("--depuis", b.depuis);
+  if (options.jusqu_a) verifie_tour("--jusqu-a", b.jusqu_a);
+  if (b.depuis > b.jusqu_a)
+    erreur("L'option --depuis donne un tour apres celui de --jusqu-a", {}, rejeu_mal_demande);
+  return b;
+}
+
+// The folder of pictures, made when missing; pictures of an earlier replay are refused, or
+// removed with --ecraser.
+fs::path prepare_dossier(const std::string& nom, bool ecraser) {
   const fs::path dossier(nom);
   std::error_code code;
   if (!fs::is_directory(dossier, code)) {
     fs::create_directory(dossier, code);
     if (code || !fs::is_directory(dossier, code))
       erreur("Impossible de creer le dossier des images :", nom);
+    return dossier;
   }
+  std::vector<fs::path> anciennes;
+  for (fs::directory_iterator i(dossier, code), fin; !code && i != fin; i.increment(code))
+    if (est_nom_image(i->path().filename())) anciennes.push_back(i->path());
+  if (code) erreur("Le dossier des images ne peut pas etre lu :", nom + " : " + code.message());
+  if (anciennes.empty()) return dossier;
+  if (!ecraser)
+    erreur("Le dossier des images contient deja des images tour_*.png :",
+           nom + " (--ecraser les remplace)");
+  for (const fs::path& p : anciennes)
+    if (!fs::remove(p, code) && code)
+      erreur("Les anciennes images ne peuvent pas etre effacees :",
+             p.filename().string() + " : " + code.message());
   return dossier;
+}
+
+// The preamble but the end of a trace cut short, which is told with the end of the replay;
+// whether it was there.
+bool affiche_preambule(const partie_rejouee& partie) {
+  const std::string coupee = ligne_non_terminee(partie.nombre_tours());
+  bool finie = true;
+  for (const std::string& l : partie.lignes_preambule()) {
+    if (l == coupee)
+      finie = false;
+    else
+      std::cout << l << '\n';
+  }
+  std::cout.flush();
+  return finie;
 }
 
 int deroule(const options_rejeu& options) {
@@ -154,26 +236,50 @@ int deroule(const options_rejeu& options) {
   } catch (const erreur_trace& e) {
     trace_incorrecte(e);
   }
-  partie_chargee p = charge(apercu, options.fichier_trace);
+  const bornes b = bornes_de(options, apercu.nombre_tours);
+  partie_chargee p = charge(apercu, options);
   const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
-  for (const std::string& l : partie->lignes_preambule()) std::cout << l << '\n';
-  std::cout.flush();
+  const bool finie = affiche_preambule(*partie);
+  const bilan_rejeu bilan = bilan_de(apercu, finie, b.jusqu_a);
+  tours_partie tours(*partie, bilan.classement.size());
 
   if (options.dossier_images) {
-    const fs::path dossier = prepare_dossier(*options.dossier_images);
+    const fs::path dossier = prepare_dossier(*options.dossier_images, options.ecraser);
     adagraph::kit graphique(adagraph::mode::off_screen);
     dessin_rejeu dessin(graphique, *p.dims, *p.robots);
     try {
-      const std::size_t n = ecrit_images(*partie, dessin, graphique, dossier);
-      std::cout << ' ' << n << " images ecrites dans " << dossier.string() << std::endl;
+      const std::size_t n = ecrit_images(
+          tours, dessin, graphique, dossier,
+          {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .pas = options.pas}, nombre_cpu());
+      std::cout << bilan.conclusion << '\n'
+                << ' ' << n << " images ecrites dans " << dossier.string() << std::endl;
+    } catch (const erreur_ecriture& e) {
+      erreur("Les images ne peuvent pas etre ecrites :", e.what());
     } catch (const adagraph::kit_error& e) {
       erreur("Les images ne peuvent pas etre ecrites :", e.what());
     }
     return rejeu_termine;
   }
+  if (options.animation) {
+    adagraph::kit graphique(adagraph::mode::off_screen);
+    dessin_rejeu dessin(graphique, *p.dims, *p.robots);
+    try {
+      const std::size_t n = ecrit_animation(
+          tours, dessin, graphique, *options.animation,
+          {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .pas = options.pas}, options.vitesse);
+      std::cout << bilan.conclusion << '\n'
+                << ' ' << n << " images dans l'animation " << *options.animation << std::endl;
+    } catch (const erreur_ecriture& e) {
+      erreur("L'animation ne peut pas etre ecrite :", e.what());
+    } catch (const adagraph::kit_error& e) {
+      erreur("L'animation ne peut pas etre ecrite :", e.what());
+    }
+    return rejeu_termine;
+  }
   adagraph::kit graphique(adagraph::mode::window);
   dessin_rejeu dessin(graphique, *p.dims, *p.robots);
-  joueur_rejeu joueur(*partie, dessin, graphique, std::cout);
+  joueur_rejeu joueur(tours, bilan, dessin, graphique, *p.dims, std::cout,
+                      {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .vitesse = options.vitesse});
   try {
     joueur.joue();
   } catch (const adagraph::kit_error& e) {
@@ -184,7 +290,8 @@ int deroule(const options_rejeu& options) {
 
 // A device error or a fault of the replay itself: said, and the replay ends all the same.
 int arret_sur(const std::exception& e) {
-  std::cout << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
+  std::cout.flush();
+  std::cerr << " Erreur :  Le rejeu s'est arrete sur une erreur :\n           " << e.what()
             << std::endl;
   return rejeu_impossible;
 }
@@ -195,16 +302,16 @@ int rejoue(const options_rejeu& options) {
   console::installe();
   try {
     return deroule(options);
-  } catch (const abandon&) {
-    return rejeu_impossible;
+  } catch (const abandon& a) {
+    return a.code;
   } catch (const std::bad_alloc&) {
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
     return rejeu_impossible;
   } catch (const std::system_error& e) {
     if (e.code() != std::errc::resource_unavailable_try_again) return arret_sur(e);
-    // The window's thread could not be created: a lack of memory, as in the game, with the
-    // limit of the system that was reached.
+    // A thread (the window's, a picture worker) could not be created: a lack of memory, as in
+    // the game, with the limit of the system that was reached.
     std::cout.flush();
     std::cerr << "Erreur :  Memoire insuffisante!\n" << manque_de_threads().limite() << std::endl;
     return rejeu_impossible;

@@ -16,128 +16,22 @@
 #include <vector>
 
 #include "adagraph/kit.hpp"
+#include "common/serveur_x.hpp"
 #include "common/variable_env.hpp"
 
 namespace tolvek::adagraph {
-namespace {
 
-constexpr const char* chemin_xvfb = "/usr/bin/Xvfb";
-
-// An Xvfb of 1024 x 768 pixels; it writes its display number on a pipe once it accepts clients.
-class serveur_x {
- public:
-  serveur_x() {
-    int tube[2];
-    if (::pipe(tube) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(tube[0]);
-      const std::string fd = std::to_string(tube[1]);
-      ::execl(chemin_xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(tube[1]);
-    std::string numero;
-    char c;
-    while (::read(tube[0], &c, 1) == 1 && c != '\n') numero += c;
-    ::close(tube[0]);
-    if (!numero.empty()) ecran_ = ":" + numero;
-  }
-  ~serveur_x() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& ecran() const { return ecran_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string ecran_;
-};
-
-// Xlib's error handler is the process's: it sees the errors of the kit's own connections to the
-// server too, which is the point, since any of them would end a program that keeps Xlib's
-// default handler. Each error is noted with the request that caused it.
-int erreurs_x = 0;
-std::string detail_erreurs_x;
-int compte_erreur(Display*, XErrorEvent* e) {
-  ++erreurs_x;
-  detail_erreurs_x += "erreur " + std::to_string(e->error_code) + ", requete " +
-                      std::to_string(e->request_code) + "." + std::to_string(e->minor_code) +
-                      ", ressource " + std::to_string(e->resourceid) + "\n";
-  return 0;
+void PrintTo(const key_event& k, std::ostream* os) {
+  *os << "{" << static_cast<int>(k.what) << ", '" << k.character << "'}";
 }
 
-// The test's own connection to the server.
-class client_x {
- public:
-  explicit client_x(const std::string& ecran) : d_(XOpenDisplay(ecran.c_str())) {
-    erreurs_x = 0;
-    detail_erreurs_x.clear();
-    XSetErrorHandler(compte_erreur);
-  }
-  ~client_x() {
-    if (d_ != nullptr) XCloseDisplay(d_);
-  }
-  Display* d() const { return d_; }
+namespace {
 
-  // The top-level window of that title (there is no window manager, so no frames).
-  Window fenetre(const std::string& titre) {
-    Window racine, parent, *enfants = nullptr;
-    unsigned int nombre = 0;
-    Window trouvee = 0;
-    XQueryTree(d_, DefaultRootWindow(d_), &racine, &parent, &enfants, &nombre);
-    for (unsigned int i = 0; i < nombre; ++i) {
-      char* nom = nullptr;
-      if (XFetchName(d_, enfants[i], &nom) && nom != nullptr) {
-        if (titre == nom) trouvee = enfants[i];
-        XFree(nom);
-      }
-    }
-    if (enfants != nullptr) XFree(enfants);
-    return trouvee;
-  }
-
-  // What the server shows in the window, line after line.
-  std::vector<rgb> image(Window w, int largeur, int hauteur) {
-    std::vector<rgb> pixels;
-    XImage* image = XGetImage(d_, w, 0, 0, static_cast<unsigned>(largeur),
-                              static_cast<unsigned>(hauteur), AllPlanes, ZPixmap);
-    if (image == nullptr) return pixels;
-    for (int y = 0; y < hauteur; ++y)
-      for (int x = 0; x < largeur; ++x) {
-        const unsigned long p = XGetPixel(image, x, y);
-        pixels.push_back({static_cast<std::uint8_t>((p & image->red_mask) >> 16),
-                          static_cast<std::uint8_t>((p & image->green_mask) >> 8),
-                          static_cast<std::uint8_t>(p & image->blue_mask)});
-      }
-    XDestroyImage(image);
-    return pixels;
-  }
-
-  void taille(Window w, int largeur, int hauteur) {
-    XResizeWindow(d_, w, static_cast<unsigned>(largeur), static_cast<unsigned>(hauteur));
-    XSync(d_, False);
-  }
-
-  // What a window manager sends when the user closes a window.
-  void ferme(Window w) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(d_, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d_, "WM_DELETE_WINDOW", False));
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d_, w, False, NoEventMask, &e);
-    XSync(d_, False);
-  }
-
- private:
-  Display* d_;
-};
+using essai::chemin_xvfb;
+using essai::client_x;
+using essai::detail_erreurs_x;
+using essai::erreurs_x;
+using essai::serveur_x;
 
 // Every window pixel is the picture pixel it enlarges, or black around the picture.
 void verifie_agrandissement(const std::vector<rgb>& ecran, const window_state& s,
@@ -205,6 +99,75 @@ TEST(fenetre_x11, shows_the_picture_enlarged_follows_a_resize_and_outlives_its_c
   EXPECT_EQ(graphique.pixel(64, 64), (rgb{0, 128, 0}));
   graphique.destroy_graph_window();
   EXPECT_FALSE(graphique.is_open());
+  EXPECT_EQ(erreurs_x, 0) << detail_erreurs_x;
+}
+
+// Keys typed on the window come out of take_keys in their order: characters as the layout types
+// them (Shift included), the keys that type nothing as their kind; Shift alone and ENTER give
+// nothing.
+TEST(fenetre_x11, gives_the_keys_typed_on_the_window_in_order) {
+  if (::access(chemin_xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb n'est pas installe";
+  serveur_x serveur;
+  ASSERT_FALSE(serveur.ecran().empty()) << "Xvfb n'a pas demarre";
+  essai::variable_env affichage("DISPLAY", serveur.ecran().c_str());
+  essai::variable_env pilote("SDL_VIDEODRIVER", "x11");
+  client_x client(serveur.ecran());
+  ASSERT_NE(client.d(), nullptr);
+
+  kit graphique(mode::window);
+  int x_max, y_max, x_char, y_char;
+  graphique.create_sized_graph_window(40, 30, x_max, y_max, x_char, y_char);
+  graphique.set_window_title("essai touches");
+  graphique.window();
+  const Window w = client.attendre_fenetre("essai touches", std::chrono::seconds(10));
+  ASSERT_NE(w, 0u);
+
+  // The first keys may come before the window's input context has the focus: 'a' is typed until
+  // a key arrives, and the table, which has no 'a', starts after it; an 'a' still on its way is
+  // left out of what arrives.
+  bool pret = false;
+  for (int essai = 0; essai < 20 && !pret; ++essai) {
+    client.tape(w, XK_a);
+    pret = graphique.wait_for_key(std::chrono::milliseconds(500));
+  }
+  ASSERT_TRUE(pret) << "aucune touche ne vient de la fenetre";
+  graphique.take_keys();
+
+  using kind = key_event::kind;
+  const std::vector<std::pair<KeySym, key_event>> table = {
+      {XK_p, {kind::character, 'p'}},
+      {XK_P, {kind::character, 'P'}},
+      {XK_plus, {kind::character, '+'}},
+      {XK_KP_Add, {kind::character, '+'}},
+      {XK_minus, {kind::character, '-'}},
+      {XK_space, {kind::character, ' '}},
+      {XK_b, {kind::character, 'b'}},
+      {XK_Escape, {kind::escape, 0}},
+      {XK_Left, {kind::left, 0}},
+      {XK_Right, {kind::right, 0}},
+      {XK_Up, {kind::up, 0}},
+      {XK_Down, {kind::down, 0}},
+      {XK_Prior, {kind::page_up, 0}},
+      {XK_Next, {kind::page_down, 0}},
+      {XK_Home, {kind::home, 0}},
+      {XK_End, {kind::end, 0}},
+      {XK_Return, {kind::character, 0}},  // nothing: the marker below tells it
+      {XK_q, {kind::character, 'q'}},
+      {XK_z, {kind::character, 'z'}},
+  };
+  std::vector<key_event> attendus;
+  for (const auto& [touche, attendu] : table) {
+    client.tape(w, touche);
+    if (attendu.what != kind::character || attendu.character != 0) attendus.push_back(attendu);
+  }
+  std::vector<key_event> recus;
+  while (recus.size() < attendus.size() && graphique.wait_for_key(std::chrono::seconds(10))) {
+    const std::vector<key_event> k = graphique.take_keys();
+    recus.insert(recus.end(), k.begin(), k.end());
+    std::erase(recus, key_event{kind::character, 'a'});
+  }
+  EXPECT_EQ(recus, attendus);
+  graphique.destroy_graph_window();
   EXPECT_EQ(erreurs_x, 0) << detail_erreurs_x;
 }
 

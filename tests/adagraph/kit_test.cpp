@@ -85,6 +85,28 @@ TEST_F(kit_hors_ecran, shows_each_colour_as_its_rgb) {
   }
 }
 
+// The surface's words, taken as they are and turned into rgb elsewhere, are the picture: every
+// colour, each on a line of its own.
+TEST_F(kit_hors_ecran, the_picture_as_words_is_the_picture) {
+  for (int i = 0; i < color_count; ++i)
+    graphique.draw_line(0, i, 39, i, static_cast<color_type>(i));
+  std::vector<std::uint32_t> mots = {1, 2, 3};  // memory used again, whatever it held
+  graphique.picture_words(mots);
+  ASSERT_EQ(mots.size(), 40u * 30u);
+  for (int i = 0; i < color_count; ++i) {
+    const rgb c = rgb_of(static_cast<color_type>(i));
+    EXPECT_EQ(mots[static_cast<std::size_t>(i) * 40 + 7] & 0xffffffu,
+              (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b)
+        << i;
+  }
+  std::vector<rgb> pixels(5);
+  to_rgb(mots, pixels);
+  EXPECT_EQ(pixels, graphique.picture());
+  std::vector<rgb> aussi;
+  graphique.picture(aussi);
+  EXPECT_EQ(aussi, pixels);
+}
+
 TEST_F(kit_hors_ecran, a_line_includes_both_ends) {
   graphique.draw_line(2, 1, 6, 1, color_type::white);
   graphique.draw_line(1, 3, 1, 5, color_type::white);

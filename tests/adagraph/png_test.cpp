@@ -12,8 +12,8 @@
 #include "adagraph/kit_error.hpp"
 #include "common/dossier_temporaire.hpp"
 #include "common/limite_taille_fichier.hpp"
-#include "fixtures/lit_png.hpp"
 #include "fixtures/dessin_kit.hpp"
+#include "fixtures/lit_png.hpp"
 
 namespace tolvek::adagraph {
 namespace {

@@ -119,15 +119,7 @@ class console_en_panne : public testing::Test, protected essai::conversation {
         },
         dossier.chemin(), std::vector<std::string>{"SDL_VIDEODRIVER=dummy"});
   }
-  strings echecs_vus() const {
-    strings vus;
-    const std::regex echec("Exception : ([a-z]+)");
-    const std::string& e = terminal->ecran();
-    for (auto it = std::sregex_iterator(e.begin(), e.end(), echec); it != std::sregex_iterator();
-         ++it)
-      vus.push_back((*it)[1]);
-    return vus;
-  }
+  strings echecs_vus() const { return essai::echecs_vus(terminal->ecran()); }
 };
 
 class console_en_panne_des_le_depart : public console_en_panne,

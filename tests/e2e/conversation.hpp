@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,16 @@ inline testing::AssertionResult deroule(pty& p, const std::vector<etape>& etapes
     p.ecrire(e.saisie);
   }
   return testing::AssertionSuccess();
+}
+
+// The roles of the "Exception : <role>" lines of a screen, in their order.
+inline std::vector<std::string> echecs_vus(const std::string& ecran) {
+  std::vector<std::string> vus;
+  const std::regex echec("Exception : ([a-z]+)");
+  for (auto it = std::sregex_iterator(ecran.begin(), ecran.end(), echec);
+       it != std::sregex_iterator(); ++it)
+    vus.push_back((*it)[1]);
+  return vus;
 }
 
 // The screen with LF line ends only.

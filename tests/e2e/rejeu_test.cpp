@@ -12,34 +12,19 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
-#include "fixtures/lit_png.hpp"
 #include "common/pty.hpp"
 #include "e2e/fichiers_essai.hpp"
+#include "e2e/trace_solo.hpp"
+#include "fixtures/lit_png.hpp"
 #include "replay/trace_essai.hpp"
 
 namespace tolvek {
 namespace {
 
+using essai::trace_de_solo;
+
 using namespace std::chrono_literals;
 using essai::pty;
-
-// Robot Solo (lab_une_piece, robots_seul) walks around the generator of its room, one line per
-// turn, and takes it; the game ends with its ranking and the end block.
-std::string tour_de_solo(int numero) {
-  static const std::vector<std::pair<int, int>> cases = {{2, 2}, {3, 2}, {4, 2}, {4, 3},
-                                                         {4, 4}, {3, 4}, {2, 4}, {2, 3}};
-  const auto [x, y] = cases[static_cast<std::size_t>(numero) % cases.size()];
-  return essai::trace_tour(numero) + essai::trace_robot("Solo", 1, 1, x, y, " a avance");
-}
-
-std::string trace_de_solo(int tours, bool finie = true) {
-  std::string t = essai::trace_entete() + essai::trace_options();
-  for (int n = 1; n <= tours; ++n) t += tour_de_solo(n);
-  if (finie)
-    t += essai::trace_classement({{1, "Solo", 1, 0, 0}}, 1) + essai::trace_tour(tours + 1) +
-         essai::trace_fin();
-  return t;
-}
 
 std::set<std::string> contenu(const std::string& dossier) {
   std::set<std::string> noms;

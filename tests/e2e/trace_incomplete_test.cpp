@@ -109,15 +109,7 @@ class trace_incomplete : public testing::TestWithParam<cas_trace>, protected ess
     ASSERT_LT(dossier.lit("trace.txt").size(), limite);
     std::filesystem::resize_file(dossier.fichier("trace.txt"), limite);
   }
-  strings echecs_vus() const {
-    strings vus;
-    const std::regex echec("Exception : ([a-z]+)");
-    const std::string& e = terminal->ecran();
-    for (auto it = std::sregex_iterator(e.begin(), e.end(), echec); it != std::sregex_iterator();
-         ++it)
-      vus.push_back((*it)[1]);
-    return vus;
-  }
+  strings echecs_vus() const { return essai::echecs_vus(terminal->ecran()); }
 };
 
 TEST_P(trace_incomplete, chaque_echec_est_dit_et_la_partie_finit_en_ordre) {

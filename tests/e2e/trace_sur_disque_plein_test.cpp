@@ -67,15 +67,7 @@ class trace_sur_disque_plein : public testing::Test, protected essai::conversati
         },
         dossier.chemin(), std::vector<std::string>{"SDL_VIDEODRIVER=dummy"});
   }
-  strings echecs_vus() const {
-    strings vus;
-    const std::regex echec("Exception : ([a-z]+)");
-    const std::string& e = terminal->ecran();
-    for (auto it = std::sregex_iterator(e.begin(), e.end(), echec); it != std::sregex_iterator();
-         ++it)
-      vus.push_back((*it)[1]);
-    return vus;
-  }
+  strings echecs_vus() const { return essai::echecs_vus(terminal->ecran()); }
 };
 
 TEST_F(trace_sur_disque_plein, la_trace_finit_sur_une_ligne_entiere_et_se_rejoue) {

@@ -80,6 +80,28 @@ TEST(console_terminal, une_touche_arrive_sans_entree_et_sans_echo) {
   EXPECT_EQ(occurrences(p.ecran(), "k"), 1u) << p.ecran();
 }
 
+// The wait for a key ends as the key is typed, and the key is still there to read.
+TEST(console_terminal, attend_touche_finit_a_la_frappe) {
+  pty p([] {
+    installe();
+    // In key mode before the parent types, so that the key needs no ENTER.
+    passe_en_mode_touche();
+    std::cout << "attente" << std::endl;
+    const bool arrivee = attend_touche(std::chrono::seconds(30));
+    char c = 0;
+    const bool disponible = lit_immediat(c);
+    std::cout << "arrivee=" << arrivee << " touche=" << (disponible ? c : '?') << std::endl;
+    return 0;
+  });
+  ASSERT_TRUE(p.attendre("attente\r\n")) << p.ecran();
+  EXPECT_TRUE(en_mode_touche(p.modes()));
+  p.ecrire("k");
+  EXPECT_TRUE(p.attendre("arrivee=1 touche=k\r\n")) << p.ecran();
+  const auto fin = p.attendre_fin();
+  ASSERT_TRUE(fin);
+  EXPECT_EQ(fin->code(), 0) << *fin;
+}
+
 TEST(console_terminal, apres_le_mode_touche_les_lignes_ont_leur_echo) {
   pty p([] {
     installe();
@@ -304,6 +326,31 @@ TEST(console_tube, lit_immediat_apres_la_fin_du_tube) {
     }
   });
   EXPECT_EQ(lu, "1a fin_entree");
+}
+
+// A byte waiting, then none while the pipe stays open, then the end once it is closed: the wait
+// says yes to the end too, which the next read raises.
+TEST(console_tube, attend_touche_sur_un_tube) {
+  const std::string lu = lu_depuis_un_tube(
+      "x",
+      [] {
+        char c = 0;
+        std::cout << attend_touche(std::chrono::milliseconds(0));
+        lit_immediat(c);
+        std::cout << c << attend_touche(std::chrono::milliseconds(20)) << '\n';
+      },
+      false);
+  EXPECT_EQ(lu, "1x0\n");
+  const std::string fin = lu_depuis_un_tube("", [] {
+    char c = 0;
+    std::cout << attend_touche(std::chrono::seconds(30));
+    try {
+      lit_immediat(c);
+    } catch (const fin_entree&) {
+      std::cout << " fin_entree";
+    }
+  });
+  EXPECT_EQ(fin, "1 fin_entree");
 }
 
 // Prints what each read returned, one per line, and the name of what it raised.

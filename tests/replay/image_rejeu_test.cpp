@@ -213,9 +213,10 @@ TEST_P(image_rejeu, chaque_image_du_rejeu_est_celle_de_la_partie_au_meme_tour) {
   for (const std::string& attendu : p.attendus)
     EXPECT_NE(trace.find(attendu), std::string::npos) << attendu << "\n" << trace;
 
-  ASSERT_EQ(rejeu::rejoue({.fichier_trace = dossier.fichier("trace.txt"),
-                           .dossier_images = dossier.fichier("images")}),
-            rejeu::rejeu_termine);
+  rejeu::options_rejeu options;
+  options.fichier_trace = dossier.fichier("trace.txt");
+  options.dossier_images = dossier.fichier("images");
+  ASSERT_EQ(rejeu::rejoue(options), rejeu::rejeu_termine);
   // The start, then one picture per turn header, each the game's.
   std::size_t tours = 0;
   for (std::size_t i = trace.find(" NO TOUR :  "); i != std::string::npos;

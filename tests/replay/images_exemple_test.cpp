@@ -19,9 +19,10 @@ const std::filesystem::path sources = TOLVEK_SOURCES;
 
 TEST(images_exemple, les_images_du_readme_sont_celles_du_rejeu_de_l_exemple) {
   essai::dossier_temporaire dossier;
-  ASSERT_EQ(rejeu::rejoue({.fichier_trace = (sources / "examples" / "partie_exemple.txt").string(),
-                           .dossier_images = dossier.chemin()}),
-            rejeu::rejeu_termine);
+  rejeu::options_rejeu options;
+  options.fichier_trace = (sources / "examples" / "partie_exemple.txt").string();
+  options.dossier_images = dossier.chemin();
+  ASSERT_EQ(rejeu::rejoue(options), rejeu::rejeu_termine);
   const std::filesystem::path images = dossier.chemin();
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(images), {}), 255);
   EXPECT_TRUE(essai::lit_png(images / rejeu::nom_image(0)) ==

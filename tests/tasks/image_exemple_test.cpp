@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "adagraph/png.hpp"
-#include "fixtures/lit_png.hpp"
 #include "fixtures/fixture_jeu.hpp"
+#include "fixtures/lit_png.hpp"
 #include "sync/entree.hpp"
 #include "tasks/tache_affichage_graphique.hpp"
 
