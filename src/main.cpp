@@ -2,6 +2,7 @@
 
 #include "cli/ligne_commande.hpp"
 #include "replay/rejeu.hpp"
+#include "serie/mode_partie.hpp"
 #include "setup/tolvek.hpp"
 
 int main(int argc, char** argv) {
@@ -30,8 +31,7 @@ int main(int argc, char** argv) {
                                     .ecraser = r.ecraser});
     }
     case ligne_commande::action::partie:
-      std::cerr << " Erreur :  --partie n'est pas encore disponible\n";
-      return tolvek::fin_sur_usage;
+      return tolvek::serie::joue_sans_question(l.partie);
     case ligne_commande::action::erreur:
       break;
   }

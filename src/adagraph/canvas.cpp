@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "adagraph/display.hpp"
 #include "adagraph/kit_error.hpp"
 
 namespace tolvek::adagraph {
@@ -52,7 +53,7 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
       // Without a display SDL would fall back to a driver that shows nothing (or take over the
       // console's screen); a game without a window must say so.
       const bool choisi = non_empty(SDL_getenv("SDL_VIDEODRIVER"));
-      if (!choisi && !non_empty(SDL_getenv("DISPLAY")) && !non_empty(SDL_getenv("WAYLAND_DISPLAY")))
+      if (!display_named())
         throw kit_error("pas d'ecran graphique : ni DISPLAY ni WAYLAND_DISPLAY");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) fail("pas d'ecran graphique");
       video_ = true;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -11,8 +12,10 @@
 namespace tolvek::p_afficher {
 namespace {
 
-// The file written in the current reservation and not pushed out since; null outside one.
-fichier_texte* fichier_de_la_zone GUARDED_BY(reservation_console) = nullptr;
+// The file written in the current reservation and not pushed out since; null outside one. Set by
+// the holder only, but a file destroyed outside the reservation looks at it (games played side by
+// side, each with its trace, close and destroy theirs while another writes): hence the atomic.
+std::atomic<fichier_texte*> fichier_de_la_zone GUARDED_BY(reservation_console){nullptr};
 
 std::string sans_blancs_finaux(std::string_view nom) {
   const auto fin = nom.find_last_not_of(' ');
@@ -57,7 +60,8 @@ void coupe_ligne_entamee(int descripteur, std::string_view entre) {
 
 fichier_texte::~fichier_texte() NO_THREAD_SAFETY_ANALYSIS {
   // Destroyed inside a reservation, it must not be pushed out when that is freed.
-  if (fichier_de_la_zone == this) fichier_de_la_zone = nullptr;
+  fichier_texte* moi = this;
+  fichier_de_la_zone.compare_exchange_strong(moi, nullptr);
   if (descripteur_ >= 0) ::close(descripteur_);
 }
 
@@ -149,20 +153,21 @@ void ecrit(fichier_texte& fichier, std::string_view texte) {
   exige_ouvert(fichier, "ecrit");
   if (texte.empty()) return;
   // One file at a time waits in a reservation: another one written before is pushed out first.
-  if (fichier_de_la_zone != nullptr && fichier_de_la_zone != &fichier) pousse_fichier_de_la_zone();
-  fichier_de_la_zone = &fichier;
+  const fichier_texte* precedent = fichier_de_la_zone.load();
+  if (precedent != nullptr && precedent != &fichier) pousse_fichier_de_la_zone();
+  fichier_de_la_zone.store(&fichier);
   fichier.tampon_.append(texte);
 }
 
 void flush(fichier_texte& fichier) {
   exige_ouvert(fichier, "flush");
-  if (fichier_de_la_zone == &fichier) fichier_de_la_zone = nullptr;
+  fichier_texte* ecrit = &fichier;
+  fichier_de_la_zone.compare_exchange_strong(ecrit, nullptr);
   fichier.ecrit_tampon();
 }
 
 void pousse_fichier_de_la_zone() noexcept {
-  fichier_texte* fichier = fichier_de_la_zone;
-  fichier_de_la_zone = nullptr;
+  fichier_texte* fichier = fichier_de_la_zone.exchange(nullptr);
   if (fichier == nullptr) return;
   if (!fichier->est_ouvert() || fichier->a_echoue()) {
     fichier->tampon_.clear();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 #include "formats/format_trace.hpp"
 #include "game/console.hpp"
@@ -40,8 +41,9 @@ void attend_enter(std::string_view invite) REQUIRES(pa::reservation_console) {
 
 }  // namespace
 
-tache_statistiques::tache_statistiques(moteur& jeu, const durees& temps)
-    : jeu_(jeu), temps_(temps) {}
+tache_statistiques::tache_statistiques(moteur& jeu, const durees& temps,
+                                       presentation_classements presentation)
+    : jeu_(jeu), temps_(temps), presentation_(std::move(presentation)) {}
 
 void tache_statistiques::lancer(depart_commun* depart) {
   // Closing the entries on every way out lets a caller waiting after a failure get
@@ -126,11 +128,13 @@ void tache_statistiques::affiche_classements() {
   // One reservation from the first line to the last ENTER: nothing else reaches the console
   // while the user reads. A failure (end of input included) frees it by unwinding.
   pa::zone_reservee zone;
-  const auto pages = [](std::size_t k) REQUIRES(pa::reservation_console) {
-    if (k % lignes_par_page == 0) attend_enter("   TAPEZ LA TOUCHE ENTER");
+  const bool pauses = presentation_.pauses;
+  const auto pages = [pauses](std::size_t k) REQUIRES(pa::reservation_console) {
+    if (pauses && k % lignes_par_page == 0) attend_enter("   TAPEZ LA TOUCHE ENTER");
   };
   const format_trace::classement c = classement_a_imprimer();
 
+  if (!presentation_.titre.empty()) pa::put_line_dans_zone_reserv(presentation_.titre);
   pa::put_line_dans_zone_reserv(format_trace::filet_classement);
   pa::put_line_dans_zone_reserv(format_trace::titre_classement_robots);
   pa::new_line_dans_zone_reserv();
@@ -139,7 +143,7 @@ void tache_statistiques::affiche_classements() {
     pages(k);
   }
   pa::new_line_dans_zone_reserv();
-  attend_enter("   TAPEZ LA TOUCHE ENTER");
+  if (pauses) attend_enter("   TAPEZ LA TOUCHE ENTER");
 
   pa::put_line_dans_zone_reserv(format_trace::filet_classement);
   pa::put_line_dans_zone_reserv(format_trace::titre_classement_equipes);
@@ -156,7 +160,7 @@ void tache_statistiques::affiche_classements() {
     pa::flush(trace);
   }
 
-  attend_enter("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU");
+  if (pauses) attend_enter("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU");
 }
 
 }  // namespace tolvek

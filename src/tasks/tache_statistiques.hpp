@@ -13,9 +13,18 @@
 
 namespace tolvek {
 
+// How the final rankings reach the console. A user reads them page by page and leaves with
+// ENTER; a game played without a user prints them straight through, under a title when it is one
+// game of a series. The trace copy is the same either way.
+struct presentation_classements {
+  bool pauses = true;  // "TAPEZ LA TOUCHE ENTER" every 20 lines, after the robots and at the end
+  std::string titre;   // when not empty, a line of its own before the rankings
+};
+
 class tache_statistiques {
  public:
-  explicit tache_statistiques(moteur& jeu, const durees& temps = {});
+  explicit tache_statistiques(moteur& jeu, const durees& temps = {},
+                              presentation_classements presentation = {});
 
   // With a `depart`, the thread waits for its group's decision first (see tache).
   void lancer(depart_commun* depart = nullptr);
@@ -37,6 +46,7 @@ class tache_statistiques {
 
   moteur& jeu_;
   const durees temps_;
+  const presentation_classements presentation_;
   sync::ensemble_entrees entrees_;
   sync::entree<void(bool)> demarrer_{entrees_};
   sync::entree<void(bool)> active_affichage_{entrees_};

@@ -18,6 +18,10 @@ tache_superviseur::tache_superviseur(moteur& jeu, sync::entree_par_tour& demande
                                 std::to_string(jeu_.dims.nombre_robots()));
 }
 
+void tache_superviseur::definir_arret_automatique(std::function<bool()> arret) {
+  arret_automatique_ = std::move(arret);
+}
+
 void tache_superviseur::lancer(depart_commun* depart) {
   tache_.lancer(
       "superviseur", [this] { corps(); },
@@ -97,6 +101,7 @@ void tache_superviseur::corps() {
       if (!etat_pause) break;
       std::this_thread::sleep_for(duree_pause);
     }
+    if (!etat_fin && arret_automatique_ && arret_automatique_()) etat_fin = true;
 
     const auto date_fin_attente = std::chrono::steady_clock::now() + duree_tour;
     demande_tour_.repondre_a_tous(etat_fin);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/moteur.hpp"
@@ -28,6 +29,11 @@ class tache_superviseur {
   // the engine, the entry and the robot tasks must outlive this task (see assemblage_partie).
   tache_superviseur(moteur& jeu, sync::entree_par_tour& demande_tour,
                     std::vector<t_tache_robot*> robots, const durees& temps = {});
+  // For games played without a user: asked on the supervisor's thread at every control poll,
+  // once the poll's call (if any) is taken, whether the turn about to be played is the stop turn,
+  // as if demarrer_arreter (true) had just been taken. Deciding there, rather than by a call from
+  // another thread, fixes the last turn exactly. Set before lancer.
+  void definir_arret_automatique(std::function<bool()> arret);
   // With a `depart`, the thread waits for its group's decision first (see tache).
   void lancer(depart_commun* depart = nullptr);
   void attendre_fin() { tache_.attendre_fin(); }
@@ -62,6 +68,7 @@ class tache_superviseur {
   const durees temps_;
   sync::entree_par_tour& demande_tour_;
   const std::vector<t_tache_robot*> robots_;
+  std::function<bool()> arret_automatique_;
   sync::ensemble_entrees entrees_;
   sync::entree<void(bool)> demarrer_arreter_{entrees_};
   sync::entree<void(bool)> pause_{entrees_};

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 const fs::path racine = TOLVEK_SOURCES;
 
-constexpr std::array<const char*, 9> couches = {"sync",  "game",  "adagraph", "formats", "engine",
-                                                "tasks", "setup", "replay",   "cli"};
+constexpr std::array<const char*, 10> couches = {"sync",  "game",  "adagraph", "formats", "engine",
+                                                 "tasks", "setup", "replay",   "cli",     "serie"};
 
 struct inclusion {
   fs::path fichier;

@@ -233,6 +233,31 @@ TEST(tache_statistiques, classements_exacts_sur_la_console_et_dans_la_trace) {
   EXPECT_EQ(contenu(chemin), crlf(resume_trace + classements_trace));
 }
 
+// Without a user: the same rankings straight through, nothing typed, under their title; the
+// trace copy is the one a user's game writes.
+TEST(tache_statistiques, sans_pauses_les_classements_passent_sans_attendre_enter) {
+  const std::string chemin = dossier_temporaire() + "/trace.txt";
+  pty p([chemin] {
+    terminal_exact();
+    partie j(true);
+    j.combats();
+    p_afficher::create(j.jeu.fichier_tracage, chemin);
+    tache_statistiques stats(j.jeu, durees{.statistiques = 1h},
+                             {.pauses = false, .titre = " PARTIE 12"});
+    stats.lancer();
+    stats.demarrer(false);
+    stats.demarrer(true);
+    stats.demarrer(true);
+    p_afficher::close(j.jeu.fichier_tracage);
+    return 0;
+  });
+  attend_sortie_normale(p);
+  EXPECT_EQ(p.ecran(), " PARTIE 12\n" + diese + "\n CLASSEMENT ROBOTS\n\n" + lignes_robots + "\n" +
+                           diese + "\n CLASSEMENT EQUIPES\n\n" + lignes_equipes);
+  EXPECT_EQ(contenu(chemin), crlf(diese + "\n CLASSEMENT ROBOTS\n\n" + lignes_robots + "\n\n" +
+                                  diese + "\n CLASSEMENT EQUIPES\n\n" + lignes_equipes));
+}
+
 TEST(tache_statistiques, vingt_robots_pause_apres_le_vingtieme_puis_sous_une_ligne_vide) {
   pty p([] {
     terminal_exact();

@@ -185,6 +185,34 @@ INSTANTIATE_TEST_SUITE_P(superviseur, un_tour_par_robot,
                                                               : "deux_morts_sur_trois");
                          });
 
+// The stop decided on the supervisor's own thread, at the poll of the turn it names: that turn
+// is the stop turn, and the turns before it are played in full, at turn duration 0 too.
+TEST(tache_superviseur, l_arret_automatique_fait_du_tour_demande_le_dernier) {
+  partie p(cinq_robots(), rapide);
+  std::vector<t_compteur_tour> polls;
+  std::thread::id fil_du_test = std::this_thread::get_id();
+  bool hors_du_superviseur = false;
+  p.superviseur.definir_arret_automatique([&] {
+    hors_du_superviseur = hors_du_superviseur || std::this_thread::get_id() == fil_du_test;
+    polls.push_back(p.jeu.compteur.valeur());
+    return polls.back() == 7;
+  });
+  p.lance();
+  affichage_essai affichage(p);
+  p.superviseur.demarrer_arreter(false);
+  const auto tours = affichage.tours();
+  p.attend_la_fin();
+
+  EXPECT_EQ(polls, (std::vector<t_compteur_tour>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_FALSE(hors_du_superviseur);
+  ASSERT_EQ(tours.size(), 7u);
+  EXPECT_TRUE(tours.back().fin);
+  EXPECT_FALSE(tours[5].fin);
+  EXPECT_EQ(p.jeu.compteur.valeur(), 7u);
+  // Six turns played, and the stop answered in the seventh.
+  for (std::int32_t n = 1; n <= 5; ++n) EXPECT_EQ(p.reponses(n), 7u) << "robot " << n;
+}
+
 TEST(tache_superviseur, abandon_avant_le_depart) {
   partie p(cinq_robots(), rapide, true);
   const std::string chemin =

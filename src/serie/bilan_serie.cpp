@@ -1,0 +1,104 @@
+#include "serie/bilan_serie.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tolvek::serie {
+
+namespace {
+
+constexpr double z_95 = 1.959963984540054;
+
+std::string format(const char* modele, double a, double b = 0) {
+  char texte[64];
+  std::snprintf(texte, sizeof texte, modele, a, b);
+  return texte;
+}
+
+std::string a_droite(const std::string& texte, std::size_t largeur) {
+  return texte.size() >= largeur ? texte : std::string(largeur - texte.size(), ' ') + texte;
+}
+
+std::string a_gauche(const std::string& texte, std::size_t largeur) {
+  return texte.size() >= largeur ? texte : texte + std::string(largeur - texte.size(), ' ');
+}
+
+}  // namespace
+
+void moyenne_ecart::ajoute(double valeur) {
+  ++nombre_;
+  const double ecart = valeur - moyenne_;
+  moyenne_ += ecart / static_cast<double>(nombre_);
+  carres_ += ecart * (valeur - moyenne_);
+}
+
+double moyenne_ecart::ecart_type() const {
+  return nombre_ < 2 ? 0.0 : std::sqrt(carres_ / static_cast<double>(nombre_ - 1));
+}
+
+intervalle intervalle_wilson(std::int64_t succes, std::int64_t essais) {
+  if (essais <= 0) return {0.0, 1.0};
+  const double n = static_cast<double>(essais);
+  const double p = static_cast<double>(succes) / n;
+  const double z2 = z_95 * z_95;
+  const double centre = (p + z2 / (2 * n)) / (1 + z2 / n);
+  const double demi = z_95 / (1 + z2 / n) * std::sqrt(p * (1 - p) / n + z2 / (4 * n * n));
+  return {std::max(0.0, centre - demi), std::min(1.0, centre + demi)};
+}
+
+bilan_serie::bilan_serie(std::vector<std::string> noms_equipes) {
+  for (std::string& nom : noms_equipes) {
+    equipes_.emplace_back();
+    equipes_.back().nom = std::move(nom);
+  }
+}
+
+void bilan_serie::ajoute(const resultat_partie& resultat) {
+  if (resultat.cause == cause_fin::interruption) return;
+  ++parties_;
+  ++(resultat.cause == cause_fin::equipe_seule ? equipe_seule_ : limite_tours_);
+  const std::optional<std::int32_t> vainqueur = resultat.vainqueur();
+  for (const resultat_equipe& r : resultat.equipes) {
+    equipe& e = equipes_.at(static_cast<std::size_t>(r.numero - 1));
+    if (vainqueur == r.numero) ++e.victoires;
+    e.survivants.ajoute(r.survivants);
+    if (r.tour_dernier_mort) e.dernier_mort.ajoute(static_cast<double>(*r.tour_dernier_mort));
+  }
+}
+
+std::string bilan_serie::texte() const {
+  // Column widths, the header's and the figures' alike.
+  constexpr std::size_t victoires = 11, taux = 10, ic = 19, survivants = 21, dernier = 32;
+  std::size_t largeur_nom = 6;
+  for (const equipe& e : equipes_) largeur_nom = std::max(largeur_nom, e.nom.size());
+  const std::string filet =
+      " " + std::string(largeur_nom + victoires + taux + ic + survivants + dernier, '-') + "\n";
+  std::string t = " Bilan de " + std::to_string(parties_) +
+                  " partie(s) : " + std::to_string(equipe_seule_) +
+                  " finie(s) avec une equipe seule, " + std::to_string(limite_tours_) +
+                  " a la limite de tours\n";
+  t += filet + " " + a_gauche("Equipe", largeur_nom) + a_droite("Victoires", victoires) +
+       a_droite("Taux", taux) + a_droite("IC 95 % (Wilson)", ic) +
+       a_droite("Survivants (ecart)", survivants) +
+       a_droite("Dernier mort (ecart, parties)", dernier) + "\n" + filet;
+  for (const equipe& e : equipes_) {
+    const intervalle i = intervalle_wilson(e.victoires, parties_);
+    const double proportion =
+        parties_ ? static_cast<double>(e.victoires) / static_cast<double>(parties_) : 0.0;
+    t += " " + a_gauche(e.nom, largeur_nom) + a_droite(std::to_string(e.victoires), victoires) +
+         a_droite(format("%.1f %%", 100 * proportion), taux) +
+         a_droite(format("[%.1f ; %.1f] %%", 100 * i.bas, 100 * i.haut), ic) +
+         a_droite(format("%.2f (%.2f)", e.survivants.moyenne(), e.survivants.ecart_type()),
+                  survivants);
+    const std::string mort =
+        e.dernier_mort.nombre() == 0
+            ? "-"
+            : format("%.1f (%.1f", e.dernier_mort.moyenne(), e.dernier_mort.ecart_type()) + ", " +
+                  std::to_string(e.dernier_mort.nombre()) + ")";
+    t += a_droite(mort, dernier) + "\n";
+  }
+  return t + filet;
+}
+
+}  // namespace tolvek::serie

@@ -1,0 +1,241 @@
+#include "serie/mode_partie.hpp"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <new>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "adagraph/display.hpp"
+#include "formats/fin_programme.hpp"
+#include "game/p_afficher.hpp"
+#include "serie/donnees_partie.hpp"
+#include "serie/fichier_resultats.hpp"
+#include "serie/interruption.hpp"
+#include "serie/serie_parties.hpp"
+
+namespace tolvek::serie {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int fin_normale = 0;
+constexpr int fin_sur_erreur = 1;
+constexpr int fin_sur_refus = 2;
+constexpr int fin_trace_incomplete = 4;
+constexpr int fin_interrompue = 128 + SIGINT;
+
+// An error already printed, and the status it ends with.
+struct refus {
+  int statut;
+};
+
+[[noreturn]] void refuse(int statut, const std::string& premiere, const std::string& suite = {}) {
+  std::cerr << " Erreur :  " << premiere << '\n';
+  if (!suite.empty()) std::cerr << "           " << suite << '\n';
+  throw refus{statut};
+}
+
+bool est_une_entree(const std::string& nom, const std::vector<p_afficher::identite_fichier>& e) {
+  const auto id = p_afficher::identite(nom);
+  return id && std::find(e.begin(), e.end(), *id) != e.end();
+}
+
+// The same file, existing or not yet.
+bool meme_fichier(const std::string& a, const std::string& b) {
+  std::error_code erreur;
+  if (fs::equivalent(a, b, erreur)) return true;
+  return fs::weakly_canonical(a, erreur) == fs::weakly_canonical(b, erreur);
+}
+
+// The game number whose trace, in a series, is named `nom` (see nom_trace_partie), if any.
+std::optional<std::int64_t> numero_de_trace(const fs::path& nom, const std::string& trace) {
+  const fs::path chemin(trace);
+  const std::string tete = chemin.stem().string() + "-";
+  const std::string queue = chemin.extension().string();
+  const std::string n = nom.filename().string();
+  if (n.size() <= tete.size() + queue.size() || !n.starts_with(tete) || !n.ends_with(queue))
+    return std::nullopt;
+  const std::string chiffres = n.substr(tete.size(), n.size() - tete.size() - queue.size());
+  if (chiffres.find_first_not_of("0123456789") != std::string::npos || chiffres[0] == '0' ||
+      chiffres.size() > 18)
+    return std::nullopt;
+  return std::stoll(chiffres);
+}
+
+fs::path dossier_de(const fs::path& chemin) {
+  return chemin.parent_path().empty() ? fs::path(".") : chemin.parent_path();
+}
+
+// The traces a series of games premiere .. derniere would write over that exist already: the
+// trace's folder is listed once, so a long series costs no more than a short one.
+std::vector<std::string> traces_existantes(const std::string& trace, std::int64_t premiere,
+                                           std::int64_t derniere) {
+  std::vector<std::string> trouvees;
+  std::error_code erreur;
+  for (fs::directory_iterator it(dossier_de(trace), erreur), fin; !erreur && it != fin;
+       it.increment(erreur)) {
+    const auto n = numero_de_trace(it->path(), trace);
+    if (n && *n >= premiere && *n <= derniere)
+      trouvees.push_back(nom_trace_partie(trace, *n, true));
+  }
+  return trouvees;
+}
+
+// Whether the results file would be one of the traces, existing or not yet.
+bool est_une_trace(const std::string& resultats, const demande_partie& d) {
+  if (d.parties == 1) return meme_fichier(resultats, *d.trace);
+  const auto n = numero_de_trace(resultats, *d.trace);
+  return n && *n >= d.premiere_partie && *n < d.premiere_partie + d.parties &&
+         meme_fichier(dossier_de(resultats).string(), dossier_de(*d.trace).string());
+}
+
+// Whether `nom` can be created or replaced, looked at without touching anything.
+std::optional<std::string> ne_peut_etre_cree(const std::string& nom) {
+  std::error_code erreur;
+  const fs::path chemin(nom);
+  if (fs::is_directory(chemin, erreur)) return "c'est un dossier";
+  if (fs::exists(chemin, erreur)) {
+    if (::access(nom.c_str(), W_OK) != 0) return "ecriture interdite";
+    return std::nullopt;
+  }
+  const fs::path dossier = chemin.parent_path().empty() ? fs::path(".") : chemin.parent_path();
+  if (!fs::is_directory(dossier, erreur)) return "le dossier " + dossier.string() + " n'existe pas";
+  if (::access(dossier.c_str(), W_OK | X_OK) != 0)
+    return "ecriture interdite dans le dossier " + dossier.string();
+  return std::nullopt;
+}
+
+void verifie_longueur(const std::string& nom, const std::string& quoi) {
+  if (nom.size() > t_nom_fichier::longueur)
+    refuse(fin_sur_refus, "Le nom " + quoi + " depasse 80 caracteres,",
+           "l'entete de la trace ne peut le contenir : " + nom);
+}
+
+// Every file to write checked against the inputs and against each other, then for being
+// creatable, before anything is created.
+void verifie_sorties(const demande_partie& d, const std::vector<p_afficher::identite_fichier>& e) {
+  const bool serie = d.parties > 1;
+  const std::int64_t derniere = d.premiere_partie + d.parties - 1;
+  if (d.trace) {
+    verifie_longueur(nom_trace_partie(*d.trace, derniere, serie), "de la trace");
+    verifie_longueur(d.fichier_labyrinthe, "du fichier labyrinthe");
+    verifie_longueur(d.fichier_robots, "du fichier des robots");
+    const std::vector<std::string> traces =
+        serie ? traces_existantes(*d.trace, d.premiere_partie, derniere)
+              : std::vector<std::string>{*d.trace};
+    for (const std::string& t : traces)
+      if (est_une_entree(t, e))
+        refuse(fin_sur_refus, "Le fichier de trace " + t + " est un fichier d'entree");
+    if (d.resultats && est_une_trace(*d.resultats, d))
+      refuse(fin_sur_refus,
+             "Le fichier de resultats " + *d.resultats + " est aussi un fichier de trace");
+  }
+  if (d.resultats && est_une_entree(*d.resultats, e))
+    refuse(fin_sur_refus, "Le fichier de resultats " + *d.resultats + " est un fichier d'entree");
+  if (d.resultats)
+    if (const auto raison = ne_peut_etre_cree(*d.resultats))
+      refuse(fin_sur_erreur, "Impossible de creer le fichier de resultats " + *d.resultats,
+             *raison);
+  if (d.trace) {
+    const std::string premiere = nom_trace_partie(*d.trace, d.premiere_partie, serie);
+    if (const auto raison = ne_peut_etre_cree(premiere))
+      refuse(fin_sur_erreur, "Impossible de creer le fichier de trace " + premiere, *raison);
+  }
+}
+
+std::uint64_t graine_de_la_serie() {
+  std::random_device source;
+  const auto horloge =
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return (static_cast<std::uint64_t>(source()) << 32 ^ source()) ^ horloge;
+}
+
+int joue(const demande_partie& d) {
+  const donnees_partie donnees = charge_donnees(d.fichier_labyrinthe, d.fichier_robots, std::cerr);
+  std::vector<p_afficher::identite_fichier> entrees;
+  for (const std::string& nom : {d.fichier_labyrinthe, d.fichier_robots})
+    if (const auto id = p_afficher::identite(nom)) entrees.push_back(*id);
+  verifie_sorties(d, entrees);
+
+  reglages_serie reglages;
+  reglages_partie& partie = reglages.partie;
+  partie.nom_labyrinthe.ecrit(d.fichier_labyrinthe);
+  partie.nom_robots.ecrit(d.fichier_robots);
+  partie.entrees = entrees;
+  partie.messages = d.messages;
+  partie.statistiques = d.statistiques;
+  partie.fenetre = !d.sans_fenetre && d.parties == 1 && adagraph::display_named();
+  partie.duree_tour =
+      std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(d.duree_tour));
+  partie.tours = d.tours;
+  reglages.trace = d.trace;
+  reglages.parties = d.parties;
+  reglages.parallele = d.parallele;
+  reglages.premiere = d.premiere_partie;
+  reglages.graine = graine_de_la_serie();
+
+  std::unique_ptr<fichier_resultats> resultats;
+  if (d.resultats) {
+    try {
+      resultats = std::make_unique<fichier_resultats>(*d.resultats, entrees,
+                                                      d.entete.value_or(d.premiere_partie == 1));
+    } catch (const p_afficher::erreur_fichier& e) {
+      refuse(fin_sur_erreur, "Impossible de creer le fichier de resultats " + *d.resultats,
+             e.what());
+    }
+  }
+
+  interruption signal_interruption;
+  serie_parties serie(donnees, reglages, resultats.get(), signal_interruption.demandee(),
+                      std::cerr);
+  const compte_rendu fin = serie.joue();
+  if (d.parties > 1) {
+    p_afficher::zone_reservee zone;
+    std::cerr << serie.bilan().texte() << std::flush;
+  }
+  bool erreur = fin.erreur;
+  if (resultats) {
+    try {
+      resultats->ferme();
+    } catch (const p_afficher::erreur_fichier& e) {
+      std::cerr << " Erreur :  Impossible d'ecrire le fichier de resultats " << *d.resultats
+                << "\n           " << e.what() << '\n';
+      erreur = true;
+    }
+  }
+  if (erreur) return fin_sur_erreur;
+  if (fin.interrompue) return fin_interrompue;
+  if (!fin.traces_completes) return fin_trace_incomplete;
+  return fin_normale;
+}
+
+}  // namespace
+
+int joue_sans_question(const demande_partie& demande) {
+  try {
+    return joue(demande);
+  } catch (const refus& r) {
+    return r.statut;
+  } catch (const FIN_PROGRAMME&) {
+    return fin_sur_erreur;
+  } catch (const std::ios_base::failure&) {
+    std::cerr << " Erreur :  Le programme ne peut se terminer correctement du a\n"
+                 "           des problemes avec votre peripherique de stockage.\n";
+    return fin_sur_erreur;
+  } catch (const std::bad_alloc&) {
+    std::cout.flush();
+    std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
+    return fin_sur_erreur;
+  }
+}
+
+}  // namespace tolvek::serie
