@@ -31,6 +31,22 @@ touche_rejeu caractere(char c) {
   }
 }
 
+// The last byte of a cursor key's sequence, the same after ESC [ and after ESC O.
+touche_rejeu touche_curseur(char finale) {
+  switch (finale) {
+    case 'D':
+      return touche_rejeu::recule;
+    case 'C':
+      return touche_rejeu::avance;
+    case 'H':
+      return touche_rejeu::debut;
+    case 'F':
+      return touche_rejeu::fin;
+    default:
+      return touche_rejeu::autre;
+  }
+}
+
 // A control sequence, ESC [ already read: parameters, then one final byte.
 touche_rejeu sequence_csi(const octet_suivant& suivant) {
   std::string parametres;
@@ -46,24 +62,12 @@ touche_rejeu sequence_csi(const octet_suivant& suivant) {
     if (octet < 0x40 || octet > 0x7e) return touche_rejeu::rien;
     // Modifiers (ESC [ 1 ; 5 D for Ctrl-Left) come after the first parameter.
     const std::string premier = parametres.substr(0, parametres.find(';'));
-    switch (*c) {
-      case 'D':
-        return touche_rejeu::recule;
-      case 'C':
-        return touche_rejeu::avance;
-      case 'H':
-        return touche_rejeu::debut;
-      case 'F':
-        return touche_rejeu::fin;
-      case '~':
-        if (premier == "1" || premier == "7") return touche_rejeu::debut;
-        if (premier == "4" || premier == "8") return touche_rejeu::fin;
-        if (premier == "5") return touche_rejeu::recule_page;
-        if (premier == "6") return touche_rejeu::avance_page;
-        return touche_rejeu::autre;
-      default:
-        return touche_rejeu::autre;
-    }
+    if (*c != '~') return touche_curseur(*c);
+    if (premier == "1" || premier == "7") return touche_rejeu::debut;
+    if (premier == "4" || premier == "8") return touche_rejeu::fin;
+    if (premier == "5") return touche_rejeu::recule_page;
+    if (premier == "6") return touche_rejeu::avance_page;
+    return touche_rejeu::autre;
   }
   return touche_rejeu::rien;
 }
@@ -72,18 +76,7 @@ touche_rejeu sequence_csi(const octet_suivant& suivant) {
 touche_rejeu sequence_ss3(const octet_suivant& suivant) {
   const std::optional<char> c = suivant(attente_sequence);
   if (!c) return touche_rejeu::rien;
-  switch (*c) {
-    case 'D':
-      return touche_rejeu::recule;
-    case 'C':
-      return touche_rejeu::avance;
-    case 'H':
-      return touche_rejeu::debut;
-    case 'F':
-      return touche_rejeu::fin;
-    default:
-      return touche_rejeu::autre;
-  }
+  return touche_curseur(*c);
 }
 
 }  // namespace
