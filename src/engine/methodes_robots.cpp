@@ -2,86 +2,16 @@
 
 #include <string>
 
+#include "engine/geometrie.hpp"
+#include "engine/regle_decision.hpp"
+
 namespace tolvek {
 
 namespace {
 
-struct pas {
-  std::int32_t dx;
-  std::int32_t dy;
-};
-
-pas pas_vers(t_direction direction) {
-  switch (direction) {
-    case t_direction::nord:
-      return {0, -1};
-    case t_direction::est:
-      return {1, 0};
-    case t_direction::sud:
-      return {0, 1};
-    case t_direction::ouest:
-      return {-1, 0};
-  }
-  throw erreur_intervalle("t_direction");
-}
-
 // True when one step in `direction` would leave the maze.
 bool au_bord(const dimensions& dims, const t_coordonnees& c, t_direction direction) {
-  const pas p = pas_vers(direction);
-  const std::int64_t x = static_cast<std::int64_t>(c.x) + p.dx;
-  const std::int64_t y = static_cast<std::int64_t>(c.y) + p.dy;
-  return x < 1 || x > dims.largeur_labyrinthe() || y < 1 || y > dims.hauteur_labyrinthe();
-}
-
-// Callers test au_bord first, so the result is always inside the maze.
-t_coordonnees voisine(const t_coordonnees& c, t_direction direction) {
-  const pas p = pas_vers(direction);
-  return {c.x + p.dx, c.y + p.dy};
-}
-
-t_direction opposee(t_direction direction) {
-  switch (direction) {
-    case t_direction::nord:
-      return t_direction::sud;
-    case t_direction::est:
-      return t_direction::ouest;
-    case t_direction::sud:
-      return t_direction::nord;
-    case t_direction::ouest:
-      return t_direction::est;
-  }
-  throw erreur_intervalle("t_direction");
-}
-
-t_direction apres_virage(t_direction direction, t_sens_rotation sens) {
-  const bool droite = sens == t_sens_rotation::droite;
-  switch (direction) {
-    case t_direction::nord:
-      return droite ? t_direction::est : t_direction::ouest;
-    case t_direction::est:
-      return droite ? t_direction::sud : t_direction::nord;
-    case t_direction::sud:
-      return droite ? t_direction::ouest : t_direction::est;
-    case t_direction::ouest:
-      return droite ? t_direction::nord : t_direction::sud;
-  }
-  throw erreur_intervalle("t_direction");
-}
-
-// Distance from `depuis` to `vers` counted along `direction` (negative when behind).
-std::int64_t distance_devant(const t_coordonnees& depuis, const t_coordonnees& vers,
-                             t_direction direction) {
-  switch (direction) {
-    case t_direction::est:
-      return static_cast<std::int64_t>(vers.x) - depuis.x;
-    case t_direction::ouest:
-      return static_cast<std::int64_t>(depuis.x) - vers.x;
-    case t_direction::nord:
-      return static_cast<std::int64_t>(depuis.y) - vers.y;
-    case t_direction::sud:
-      return static_cast<std::int64_t>(vers.y) - depuis.y;
-  }
-  throw erreur_intervalle("t_direction");
+  return tolvek::au_bord(dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(), c, direction);
 }
 
 // The lifetime of a destroyed robot is recorded as a positive natural.
@@ -124,46 +54,22 @@ t_action methodes::analyse(std::int32_t numero_robot, const t_case& case_vu,
                            const t_coordonnees& coord_case, bool est_attaque,
                            t_direction direction_attaque) {
   const t_donnees_robot robot = robots_.donnees(numero_robot);
-  const std::int64_t difference_case =
-      distance_devant(robot.coordonnees, coord_case, robot.direction);
-  const auto virage_au_hasard = [this] {
-    return generateur_.rand_booleen() ? t_action::tourner_droite : t_action::tourner_gauche;
-  };
-
-  if (case_vu.objet_statique == t_objet_statique::generateur && difference_case == 0) {
+  const t_situation_decision situation{
+      .case_vue = case_vu,
+      .distance = distance_devant(robot.coordonnees, coord_case, robot.direction),
+      .equipe_vue = case_vu.no_robot != 0 ? robots_.numero_equipe(case_vu.no_robot) : 0,
+      .equipe = robot.equipe,
+      .est_attaque = est_attaque,
+      .direction_attaque = direction_attaque,
+      .compteur_avance = actions_.compteur_avance(numero_robot)};
+  const t_choix choix = choix_regle(situation);
+  const t_action action =
+      action_choisie(choix, choix == t_choix::virage_au_hasard && generateur_.rand_booleen());
+  if (action == t_action::avancer)
+    actions_.incremente_compteur_avance(numero_robot);
+  else
     actions_.raz_compteur_avance(numero_robot);
-    return t_action::prendre_generateur;
-  }
-  if (case_vu.no_robot != 0 && robots_.numero_equipe(case_vu.no_robot) != robot.equipe) {
-    actions_.raz_compteur_avance(numero_robot);
-    return t_action::tirer_devant;
-  }
-  if (est_attaque) {
-    actions_.raz_compteur_avance(numero_robot);
-    // Only the compass side of the hit matters, not the robot's own facing.
-    switch (direction_attaque) {
-      case t_direction::est:
-        return t_action::tourner_droite;
-      case t_direction::ouest:
-        return t_action::tourner_gauche;
-      case t_direction::sud:
-        return t_action::tourner_gauche;
-      case t_direction::nord:
-        return t_action::tirer_devant;
-    }
-    throw erreur_intervalle("t_direction");
-  }
-  if (difference_case == 1 &&
-      (case_vu.aspect_physique == t_aspect_physique::mur || case_vu.no_robot != 0)) {
-    actions_.raz_compteur_avance(numero_robot);
-    return virage_au_hasard();
-  }
-  if (actions_.compteur_avance(numero_robot) == avances_avant_virage) {
-    actions_.raz_compteur_avance(numero_robot);
-    return virage_au_hasard();
-  }
-  actions_.incremente_compteur_avance(numero_robot);
-  return t_action::avancer;
+  return action;
 }
 
 void methodes::avancer(std::int32_t numero_robot) {

@@ -8,6 +8,7 @@
 #include "engine/gestion_donnees_robots.hpp"
 #include "engine/gestion_labyrinthe.hpp"
 #include "engine/gestion_scores.hpp"
+#include "engine/regle_decision.hpp"
 #include "game/compteur_tour.hpp"
 #include "game/jeu.hpp"
 
@@ -15,8 +16,8 @@ namespace tolvek {
 
 class methodes {
  public:
-  static constexpr naturel energie_generateur = 20;
-  static constexpr naturel avances_avant_virage = 4;
+  static constexpr naturel energie_generateur = tolvek::energie_generateur;
+  static constexpr naturel avances_avant_virage = tolvek::avances_avant_virage;
 
   // Every reference must outlive this object.
   methodes(const dimensions& dims, acces_labyrinthe& labyrinthe, acces_donnees_robots& robots,
