@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -102,6 +103,9 @@ TEST(sortie_console, un_terminal_parti_est_une_panne) {
     if (::dup2(esclave, STDOUT_FILENO) < 0) return 11;
     ::close(esclave);
     ::close(maitre);
+    // Line-buffered, as the C library makes a standard output that is a terminal when the
+    // program starts (this process inherited the test's buffering).
+    if (std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ) != 0) return 12;
     int code = 0;
     {
       suivi s(std::cout, STDOUT_FILENO);
