@@ -30,6 +30,7 @@ enum code : int {
   o_pas,
   o_vitesse,
   o_ecraser,
+  o_silencieux,
   o_partie,
   o_trace,
   o_messages,
@@ -69,6 +70,7 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"pas", required_argument, o_pas, mode::rejeu, "un nombre de tours"},
     {"vitesse", required_argument, o_vitesse, mode::rejeu, "un niveau de vitesse"},
     {"ecraser", no_argument, o_ecraser, mode::rejeu, nullptr},
+    {"silencieux", no_argument, o_silencieux, mode::rejeu, nullptr},
     {"partie", no_argument, o_partie, mode::partie, nullptr},
     {"trace", required_argument, o_trace, mode::partie, "un nom de fichier"},
     {"messages", required_argument, o_messages, mode::partie, "une liste de genres de message"},
@@ -280,6 +282,9 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       case o_ecraser:
         r.ecraser = true;
         break;
+      case o_silencieux:
+        r.silencieux = true;
+        break;
       case o_partie:
         choisi = choisi == mode::rejeu ? choisi : mode::partie;
         break;
@@ -397,6 +402,7 @@ std::string_view usage() {
          "   --pas K               une image tous les K tours (--images, --animation)\n"
          "   --vitesse V           niveau de vitesse de 1 a 20 (10 par defaut)\n"
          "   --ecraser             remplace les images tour_*.png du dossier\n"
+         "   --silencieux          n'affiche pas les lignes des robots\n"
          "   --labyrinthe F        le fichier du labyrinthe de la partie\n"
          "   --robots F            le fichier des robots de la partie\n"
          "\n"

@@ -142,7 +142,7 @@ void partie_rejouee::va_au_tour(naturel n) {
 void partie_rejouee::ajoute_lignes(const tour_attribue& t) {
   for (const element_tour& e : t.elements) {
     if (const auto* j = std::get_if<ligne_jouee>(&e)) {
-      lignes_.push_back(format_trace::ligne_robot_console(j->ligne));
+      if (lignes_robots_) lignes_.push_back(format_trace::ligne_robot_console(j->ligne));
     } else {
       const auto& b = std::get<format_trace::bilan>(e);
       for (const format_trace::equipe_bilan& equipe : b.equipes)

@@ -239,6 +239,7 @@ int deroule(const options_rejeu& options) {
   const bornes b = bornes_de(options, apercu.nombre_tours);
   partie_chargee p = charge(apercu, options);
   const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
+  partie->montre_lignes_robots(!options.silencieux);
   const bool finie = affiche_preambule(*partie);
   const bilan_rejeu bilan = bilan_de(apercu, finie, b.jusqu_a);
   tours_partie tours(*partie, bilan.classement.size());
