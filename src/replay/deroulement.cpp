@@ -25,7 +25,11 @@ apercu_trace lit_apercu(std::istream& fichier) {
       if (const auto* t = std::get_if<format_trace::en_tete_tour>(&*e)) a.nombre_tours = t->numero;
       if (auto* c = std::get_if<format_trace::classement>(&*e)) a.classement = std::move(*c);
     }
+  } catch (const erreur_compression&) {
+    // The file does not hold the trace it was made from: nothing of it can be trusted.
+    throw;
   } catch (const erreur_trace& e) {
+    lecteur.verifie_compression(e.ligne());
     a.erreur_format = e;
   }
   return a;
