@@ -433,6 +433,7 @@ std::string_view usage() {
          "   PgSuiv   ->  Avance de 50 tours\n"
          "   Debut    ->  Revient au depart\n"
          "   Fin      ->  Va au dernier tour\n"
+         "   N ENTER  ->  Va au tour N\n"
          "   Q        ->  Quitte le rejeu\n"
          "   Echap    ->  Quitte le rejeu\n";
 }

@@ -277,7 +277,8 @@ int deroule(const options_rejeu& options) {
     }
     return rejeu_termine;
   }
-  adagraph::kit graphique(adagraph::mode::window);
+  // A maze larger than the screen is shown scaled down: a replay is watched whatever its size.
+  adagraph::kit graphique(adagraph::mode::fitted_window);
   dessin_rejeu dessin(graphique, *p.dims, *p.robots);
   joueur_rejeu joueur(tours, bilan, dessin, graphique, *p.dims, std::cout,
                       {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .vitesse = options.vitesse});
