@@ -347,7 +347,10 @@ window_state canvas::state() const {
   s.shown_width = width_ * s.factor;
   s.shown_height = height_ * s.factor;
   if (shrink_ && (width_ > s.width || height_ > s.height)) {
-    const reduced_size r = reduced_size_for(width_, height_, s.width, s.height);
+    reduced_size r = reduced_size_for(width_, height_, s.width, s.height);
+    // A window made to the picture's proportions is filled: the side that follows was rounded
+    // down when it was made, and may come out a pixel short again.
+    if (s.width - r.width <= 1 && s.height - r.height <= 1) r = {s.width, s.height};
     s.factor = 0;
     s.shown_width = r.width;
     s.shown_height = r.height;
