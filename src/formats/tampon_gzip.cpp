@@ -23,7 +23,8 @@ constexpr int fenetre_gzip = 16 + MAX_WBITS;
 }  // namespace
 
 bool commence_par_gzip(std::streambuf& source) {
-  source.pubseekpos(0, std::ios_base::in);
+  // A file that cannot be read again (a pipe) is not read here: its reader says why.
+  if (source.pubseekpos(0, std::ios_base::in) != std::streampos(0)) return false;
   std::array<char, 2> debut{};
   return source.sgetn(debut.data(), 2) == 2 && static_cast<unsigned char>(debut[0]) == gzip_1 &&
          static_cast<unsigned char>(debut[1]) == gzip_2;
@@ -86,7 +87,8 @@ void tampon_gzip::inflate_bloc() {
   flux& f = *flux_;
   while (f.z.avail_out == f.sortie.size()) {
     if (f.z.avail_in == 0 && !f.source_finie) {
-      const std::streamsize lus = source_.sgetn(f.entree.data(), f.entree.size());
+      const std::streamsize lus =
+          source_.sgetn(f.entree.data(), static_cast<std::streamsize>(f.entree.size()));
       f.source_finie = lus <= 0;
       f.z.next_in = reinterpret_cast<Bytef*>(f.entree.data());
       f.z.avail_in = static_cast<uInt>(lus > 0 ? lus : 0);
@@ -154,9 +156,9 @@ tampon_gzip::pos_type tampon_gzip::seekpos(pos_type position, std::ios_base::ope
 
 tampon_gzip::pos_type tampon_gzip::seekoff(off_type decalage, std::ios_base::seekdir depuis,
                                            std::ios_base::openmode quoi) {
-  if (depuis != std::ios_base::cur || decalage != 0) return pos_type(off_type(-1));
+  if (depuis != std::ios_base::cur || decalage != 0) return {off_type(-1)};
   (void)quoi;
-  return pos_type(static_cast<off_type>(flux_->debut_sortie + (gptr() - eback())));
+  return {static_cast<off_type>(flux_->debut_sortie + (gptr() - eback()))};
 }
 
 }  // namespace tolvek

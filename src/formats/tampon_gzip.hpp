@@ -20,7 +20,8 @@ class erreur_gzip : public std::runtime_error {
 };
 
 // Whether `source` starts with the two bytes that open every gzip file. Reads them from the
-// start of `source`, which is left at an unknown position.
+// start of `source`, which is left at an unknown position; false, reading nothing, when
+// `source` cannot go back to its start.
 bool commence_par_gzip(std::streambuf& source);
 
 class tampon_gzip : public std::streambuf {

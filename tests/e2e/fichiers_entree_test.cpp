@@ -248,6 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "robots.txt",
                               muet("des robots", "tube"),
                               {"--robots", "tube"}},
+                    // A trace is read more than once: a pipe cannot be, and is not waited for.
+                    cas_rejeu{"trace_tube_muet", "tube", "lab.txt", "robots.txt",
+                              " Erreur :  Le rejeu s'est arrete sur une erreur :\n" + blancs +
+                                  "le fichier de tracage ne peut pas etre relu\n"},
                     cas_rejeu{"trace_terminal", "/dev/tty", "lab.txt", "robots.txt",
                               terminal("de tracage", "/dev/tty")},
                     cas_rejeu{"labyrinthe_terminal", "trace.txt", "/dev/tty", "robots.txt",
