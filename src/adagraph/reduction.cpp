@@ -25,41 +25,54 @@ reduced_size reduced_size_for(int width, int height, int area_width, int area_he
 
 void reduce(const std::uint32_t* source, int width, int height, int source_pitch,
             std::uint32_t* target, int target_width, int target_height, int target_pitch) {
-  // The source columns of each target column: [premiere[x], premiere[x + 1]).
-  std::vector<int> premiere(static_cast<std::size_t>(target_width) + 1);
-  for (int x = 0; x <= target_width; ++x)
-    premiere[static_cast<std::size_t>(x)] =
-        static_cast<int>(static_cast<long long>(x) * width / target_width);
-  std::vector<std::array<std::uint64_t, 4>> sommes(static_cast<std::size_t>(target_width));
+  const auto l = static_cast<std::size_t>(target_width);
+  // The source columns of each target column: [debut[x], fin[x]), never empty.
+  std::vector<int> debut(l), fin(l);
+  for (std::size_t x = 0; x < l; ++x) {
+    debut[x] = static_cast<int>(static_cast<long long>(x) * width / target_width);
+    fin[x] = std::max(debut[x] + 1,
+                      static_cast<int>(static_cast<long long>(x + 1) * width / target_width));
+  }
+  // The sums of one target line, each byte of the pixels apart. A picture of the kit has at
+  // most 4096 x 4096 pixels: 255 times that fits in 32 bits.
+  std::vector<std::uint32_t> sommes(4 * l);
   for (int y = 0; y < target_height; ++y) {
     const int y0 = static_cast<int>(static_cast<long long>(y) * height / target_height);
     const int y1 =
         std::max(y0 + 1, static_cast<int>(static_cast<long long>(y + 1) * height / target_height));
-    std::fill(sommes.begin(), sommes.end(), std::array<std::uint64_t, 4>{});
+    std::fill(sommes.begin(), sommes.end(), 0u);
     for (int sy = y0; sy < y1; ++sy) {
       const std::uint32_t* ligne = source + static_cast<std::ptrdiff_t>(sy) * source_pitch;
-      for (int x = 0; x < target_width; ++x) {
-        std::array<std::uint64_t, 4>& s = sommes[static_cast<std::size_t>(x)];
-        const int x0 = premiere[static_cast<std::size_t>(x)];
-        const int x1 = std::max(x0 + 1, premiere[static_cast<std::size_t>(x) + 1]);
-        for (int sx = x0; sx < x1; ++sx) {
+      std::uint32_t* s = sommes.data();
+      for (std::size_t x = 0; x < l; ++x, s += 4) {
+        std::uint32_t b0 = 0, b1 = 0, b2 = 0, b3 = 0;
+        for (int sx = debut[x]; sx < fin[x]; ++sx) {
           const std::uint32_t p = ligne[sx];
-          s[0] += p & 0xffu;
-          s[1] += (p >> 8) & 0xffu;
-          s[2] += (p >> 16) & 0xffu;
-          s[3] += p >> 24;
+          b0 += p & 0xffu;
+          b1 += (p >> 8) & 0xffu;
+          b2 += (p >> 16) & 0xffu;
+          b3 += p >> 24;
         }
+        s[0] += b0;
+        s[1] += b1;
+        s[2] += b2;
+        s[3] += b3;
       }
     }
     std::uint32_t* sortie = target + static_cast<std::ptrdiff_t>(y) * target_pitch;
-    for (int x = 0; x < target_width; ++x) {
-      const int x0 = premiere[static_cast<std::size_t>(x)];
-      const int x1 = std::max(x0 + 1, premiere[static_cast<std::size_t>(x) + 1]);
-      const auto n = static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0);
-      const std::array<std::uint64_t, 4>& s = sommes[static_cast<std::size_t>(x)];
-      // Rounded to the nearest.
-      const auto moyenne = [n](std::uint64_t somme) {
-        return static_cast<std::uint32_t>((somme + n / 2) / n);
+    const std::uint32_t* s = sommes.data();
+    for (std::size_t x = 0; x < l; ++x, s += 4) {
+      const auto n = static_cast<std::uint32_t>((fin[x] - debut[x]) * (y1 - y0));
+      // Rounded to the nearest. A division per byte would cost more than all the sums: the
+      // quotient comes from a product by the inverse, set right by the exact remainder.
+      const std::uint32_t moitie = n / 2;
+      const double inverse = 1.0 / n;
+      const auto moyenne = [n, moitie, inverse](std::uint32_t somme) {
+        const std::uint32_t a = somme + moitie;
+        auto q = static_cast<std::uint32_t>(a * inverse);
+        if (q * n > a) --q;
+        if ((q + 1) * n <= a) ++q;
+        return q;
       };
       sortie[x] = moyenne(s[0]) | moyenne(s[1]) << 8 | moyenne(s[2]) << 16 | moyenne(s[3]) << 24;
     }

@@ -16,7 +16,8 @@ struct reduced_size {
 // pixel each way.
 reduced_size reduced_size_for(int width, int height, int area_width, int area_height);
 
-// `source` (width x height pixels, `source_pitch` pixels a line) scaled down into `target`
+// `source` (width x height pixels, at most 4096 x 4096, `source_pitch` pixels a line) scaled
+// down into `target`
 // (target_width x target_height, no larger), each of the four bytes of a pixel averaged alone.
 void reduce(const std::uint32_t* source, int width, int height, int source_pitch,
             std::uint32_t* target, int target_width, int target_height, int target_pitch);

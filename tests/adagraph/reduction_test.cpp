@@ -45,6 +45,26 @@ TEST(reduction, chaque_pixel_est_la_moyenne_de_ceux_qu_il_couvre) {
   EXPECT_EQ(reduit(gris, 37, 23, 10, 7), std::vector<std::uint32_t>(70, 0xff808080));
 }
 
+// Means of blocks of every size from 1 x 1 to 255 x 1, of bytes chosen so that many fall half-way:
+// rounded half up, whatever the block.
+TEST(reduction, l_arrondi_est_exact_pour_toute_taille_de_bloc) {
+  for (int n = 1; n <= 255; ++n) {
+    std::vector<std::uint32_t> image(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+      image[static_cast<std::size_t>(i)] = (i % 2 == 0 ? 255u : 0u) | std::uint32_t(i % 256) << 8 |
+                                           (i == 0 ? 1u : 0u) << 16 | 0xffu << 24;
+    std::uint32_t attendu = 0xff000000u;
+    std::uint32_t somme[3] = {0, 0, 0};
+    for (const std::uint32_t p : image)
+      for (int k = 0; k < 3; ++k) somme[k] += (p >> (8 * k)) & 0xffu;
+    for (int k = 0; k < 3; ++k)
+      attendu |=
+          ((2 * somme[k] + static_cast<std::uint32_t>(n)) / (2 * static_cast<std::uint32_t>(n)))
+          << (8 * k);
+    EXPECT_EQ(reduit(image, n, 1, 1, 1), std::vector<std::uint32_t>{attendu}) << n;
+  }
+}
+
 // A line one pixel wide, where picking the nearest pixel would drop it, still shows, paler.
 TEST(reduction, une_ligne_d_un_pixel_reste_visible) {
   std::vector<std::uint32_t> image(9 * 9, 0xff000000);
