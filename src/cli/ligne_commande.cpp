@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace tolvek {
@@ -28,6 +30,7 @@ enum code : int {
   o_pas,
   o_vitesse,
   o_ecraser,
+  o_silencieux,
   o_partie,
   o_trace,
   o_messages,
@@ -67,6 +70,7 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"pas", required_argument, o_pas, mode::rejeu, "un nombre de tours"},
     {"vitesse", required_argument, o_vitesse, mode::rejeu, "un niveau de vitesse"},
     {"ecraser", no_argument, o_ecraser, mode::rejeu, nullptr},
+    {"silencieux", no_argument, o_silencieux, mode::rejeu, nullptr},
     {"partie", no_argument, o_partie, mode::partie, nullptr},
     {"trace", required_argument, o_trace, mode::partie, "un nom de fichier"},
     {"messages", required_argument, o_messages, mode::partie, "une liste de genres de message"},
@@ -162,6 +166,25 @@ t_tab_activation_message genres(const option_connue& o, std::string_view texte) 
   return actifs;
 }
 
+// A word as the shell reads it back: as it is when it holds only characters the shell leaves
+// alone, else between single quotes.
+std::string pour_le_shell(const std::string& mot) {
+  const bool sur = !mot.empty() && std::all_of(mot.begin(), mot.end(), [](unsigned char c) {
+    return std::isalnum(c) ||
+           std::string_view("-_./+,:=@%").find(static_cast<char>(c)) != std::string_view::npos;
+  });
+  if (sur) return mot;
+  std::string cite = "'";
+  for (char c : mot) cite += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return cite + "'";
+}
+
+// The command that replays `fichier`; a name that would read as an option comes after "--".
+std::string commande_rejeu(const std::string& fichier) {
+  return std::string("tolvek --rejouer ") + (fichier.starts_with('-') ? "-- " : "") +
+         pour_le_shell(fichier);
+}
+
 // The line read into `l`; raises refus.
 void lit(int argc, const char* const* argv, ligne_commande& l) {
   std::vector<::option> table;
@@ -196,10 +219,19 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
     }
     const option_connue& o = connue(c == ':' ? optopt : c);
     if (c == ':') throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
+    // "--" where a value should be ends the options there too: the value is the argument after
+    // it, whatever it looks like, and the rest are operands.
+    bool fin_des_options = false;
+    if (o.argument == required_argument && optarg == argv[optind - 1] &&
+        std::string_view(optarg) == "--") {
+      if (optind >= argc) throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
+      optarg = arguments[optind++];
+      fin_des_options = true;
+    }
     if (o.argument == required_argument) {
       // A value given as the next argument that looks like an option is a forgotten value; one
-      // given after "=" is taken as it is.
-      const bool a_part = optarg == argv[optind - 1];
+      // given after "=" or after "--" is taken as it is.
+      const bool a_part = !fin_des_options && optarg == argv[optind - 1];
       const std::string_view v = optarg;
       if (v.empty() || (a_part && v.size() > 1 && v.front() == '-'))
         throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
@@ -250,6 +282,9 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       case o_ecraser:
         r.ecraser = true;
         break;
+      case o_silencieux:
+        r.silencieux = true;
+        break;
       case o_partie:
         choisi = choisi == mode::rejeu ? choisi : mode::partie;
         break;
@@ -294,6 +329,7 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
     }
     if (vues[o_entete] && vues[o_sans_entete])
       throw refus{"Les options --entete et --sans-entete ne vont pas ensemble"};
+    if (fin_des_options) break;
   }
 
   // What follows "--" is operands only.
@@ -324,9 +360,10 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
     return;
   }
   if (!operandes.empty()) {
-    // A lone file name is most likely a trace to replay: say how.
+    // A lone file name is most likely a trace to replay: say how, in a command that works as
+    // it is typed.
     throw refus{"Argument inattendu : " + operandes.front() +
-                " (pour rejouer une trace : tolvek --rejouer " + operandes.front() + ")"};
+                " (pour rejouer une trace : " + commande_rejeu(operandes.front()) + ")"};
   }
   if (vues[o_rejouer]) {
     const demande_rejeu& r = l.rejeu;
@@ -365,6 +402,7 @@ std::string_view usage() {
          "   --pas K               une image tous les K tours (--images, --animation)\n"
          "   --vitesse V           niveau de vitesse de 1 a 20 (10 par defaut)\n"
          "   --ecraser             remplace les images tour_*.png du dossier\n"
+         "   --silencieux          n'affiche pas les lignes des robots\n"
          "   --labyrinthe F        le fichier du labyrinthe de la partie\n"
          "   --robots F            le fichier des robots de la partie\n"
          "\n"
@@ -395,6 +433,7 @@ std::string_view usage() {
          "   PgSuiv   ->  Avance de 50 tours\n"
          "   Debut    ->  Revient au depart\n"
          "   Fin      ->  Va au dernier tour\n"
+         "   N ENTER  ->  Va au tour N\n"
          "   Q        ->  Quitte le rejeu\n"
          "   Echap    ->  Quitte le rejeu\n";
 }

@@ -32,6 +32,7 @@ struct demande_rejeu {
   std::int64_t pas = 1;                 // one picture every `pas` turns
   std::optional<std::int32_t> vitesse;  // speed level, 1 to 20
   bool ecraser = false;                 // old tour_*.png of the folder removed first
+  bool silencieux = false;              // no robot line on the console
 };
 
 // tolvek --partie LABYRINTHE ROBOTS [...]
