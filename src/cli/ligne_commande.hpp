@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/jeu.hpp"
 
@@ -34,6 +35,16 @@ struct demande_rejeu {
   bool ecraser = false;                 // old tour_*.png of the folder removed first
 };
 
+// --cerveau N=FICHIER.lua (one per team) and --budget-cerveau I, for every mode that plays.
+struct demande_cerveaux {
+  struct cerveau {
+    std::int64_t equipe = 0;
+    std::string fichier;
+  };
+  std::vector<cerveau> equipes;         // in the order given
+  std::optional<std::int64_t> budget;   // Lua instructions per decision
+};
+
 // tolvek --partie LABYRINTHE ROBOTS [...]
 struct demande_partie {
   std::string fichier_labyrinthe;
@@ -49,6 +60,7 @@ struct demande_partie {
   std::optional<std::string> resultats;  // CSV file
   std::int64_t premiere_partie = 1;      // number of the first game of this series
   std::optional<bool> entete;            // header row of the CSV; by default at game 1 only
+  demande_cerveaux cerveaux;
 };
 
 struct ligne_commande {
@@ -56,6 +68,7 @@ struct ligne_commande {
   action quoi = action::jouer;
   demande_rejeu rejeu;    // rejouer
   demande_partie partie;  // partie
+  demande_cerveaux cerveaux;  // jouer and partie (a copy in partie)
   std::string erreur;     // erreur: the error line, printed before the usage
 };
 
