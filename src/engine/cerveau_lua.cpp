@@ -73,7 +73,14 @@ struct cerveau_lua::interne {
     cerveau_lua& c = de(L);
     if (c.position_[0] == 0) note_position(L, c, 1);
     if (lua_type(L, 1) == LUA_TSTRING || lua_type(L, 1) == LUA_TNUMBER) {
-      std::snprintf(c.raison_, sizeof c.raison_, "%s", lua_tostring(L, 1));
+      // Lua's message as it is; one raised without its place (error(m, 0)) gets it in front.
+      const char* message = lua_tostring(L, 1);
+      const char* fin_fichier = std::strrchr(c.position_, ':');
+      const auto longueur = static_cast<std::size_t>(fin_fichier ? fin_fichier - c.position_ : 0);
+      if (longueur == 0 || std::strncmp(message, c.position_, longueur) == 0)
+        std::snprintf(c.raison_, sizeof c.raison_, "%s", message);
+      else
+        std::snprintf(c.raison_, sizeof c.raison_, "%s: %s", c.position_, message);
     } else {
       std::snprintf(c.raison_, sizeof c.raison_, "%s: objet d'erreur de type %s (pas un texte)",
                     c.position_[0] ? c.position_ : c.programme_->fichier.c_str(),
@@ -392,8 +399,7 @@ std::uint64_t graine_robot(std::uint64_t graine_partie, std::int32_t numero) {
   return z ^ (z >> 31);
 }
 
-cerveau_lua::cerveau_lua(std::shared_ptr<const programme_cerveau> programme,
-                         std::uint64_t graine)
+cerveau_lua::cerveau_lua(std::shared_ptr<const programme_cerveau> programme, std::uint64_t graine)
     : programme_(std::move(programme)), hasard_(graine) {
   pas_ = std::clamp<std::int64_t>(programme_->budget / 100, 1, 1000);
   L_ = lua_newstate(interne::alloue, this);
@@ -422,7 +428,11 @@ void cerveau_lua::execute_haut_niveau() {
   if (statut == LUA_ERRMEM || memoire_refusee_)
     throw erreur_cerveau(ou + ": memoire du cerveau epuisee (" +
                          std::to_string(memoire_cerveau_max / 1024) + " Kio) au chargement");
-  throw erreur_cerveau(raison_[0] ? raison_ : ou + ": erreur au chargement");
+  // A refusal of the chunk itself (a binary one) does not name the file: it is put in front.
+  const std::string raison = raison_;
+  if (raison.starts_with(programme_->fichier)) throw erreur_cerveau(raison);
+  throw erreur_cerveau(programme_->fichier + ": " +
+                       (raison.empty() ? "erreur au chargement" : raison));
 }
 
 cerveau_lua::~cerveau_lua() {
@@ -446,8 +456,8 @@ t_decision_cerveau cerveau_lua::decide(const t_connaissances_robot& k) {
     d.raison = ou + ": budget de " + std::to_string(programme_->budget) + " instructions depasse";
   } else if (statut == LUA_ERRMEM || memoire_refusee_) {
     d.echec = t_echec_cerveau::memoire;
-    d.raison =
-        ou + ": memoire du cerveau epuisee (" + std::to_string(memoire_cerveau_max / 1024) + " Kio)";
+    d.raison = ou + ": memoire du cerveau epuisee (" + std::to_string(memoire_cerveau_max / 1024) +
+               " Kio)";
   } else if (statut != LUA_OK) {
     d.echec = t_echec_cerveau::erreur;
     d.raison = raison_[0] ? raison_ : ou + ": erreur";
@@ -479,7 +489,8 @@ std::shared_ptr<const programme_cerveau> charge_programme(const std::string& fic
   if (!flux) throw erreur_cerveau(fichier + " : " + std::strerror(errno));
   char tampon[65536];
   std::size_t lus = 0;
-  while ((lus = std::fread(tampon, 1, sizeof tampon, flux)) > 0) programme->source.append(tampon, lus);
+  while ((lus = std::fread(tampon, 1, sizeof tampon, flux)) > 0)
+    programme->source.append(tampon, lus);
   const bool echec = std::ferror(flux) != 0;
   const int erreur = errno;
   std::fclose(flux);
