@@ -183,12 +183,12 @@ TEST_F(cerveaux, le_script_lit_l_etat_du_moteur) {
   EXPECT_EQ(statut(), 0);
   const std::string e = ecran();
   // Robot 1 at (2,3): (2,2) free, then the wall at (2,1), two cells ahead.
-  EXPECT_NE(e.find("cerveau.lua:7: case=mur distance=2 robot_vu=nil equipe_vue=nil "
+  EXPECT_NE(e.find("cerveau.lua:8: case=mur distance=2 robot_vu=nil equipe_vue=nil "
                    "attaque=false avances=0 numero=1 equipe=1 x=2 y=3 direction=nord energie=40 "
                    "force=7 vision=2 vitesse=1 tour="),
             std::string::npos)
       << e;
-  EXPECT_NE(e.find("cerveau.lua:7: case=mur distance=1 robot_vu=nil equipe_vue=nil "
+  EXPECT_NE(e.find("cerveau.lua:8: case=mur distance=1 robot_vu=nil equipe_vue=nil "
                    "attaque=false avances=0 numero=2 equipe=2 x=5 y=2 direction=nord energie=60 "
                    "force=12 vision=3 vitesse=2 tour="),
             std::string::npos)
