@@ -347,5 +347,29 @@ TEST_F(cerveaux, la_partie_interactive_prend_le_cerveau) {
   rejoue(-1);
 }
 
+// A hundred robots deciding by scripts, in two teams of brains, each in its own thread with its
+// own Lua state: the game for the sanitizer builds too.
+TEST_F(cerveaux, cent_robots_scriptes_jouent_jusqu_au_bout) {
+  std::string lab = essai::entete(8) + "22 22\n" + std::string(22, '#') + "\n";
+  for (int y = 2; y <= 21; ++y) lab += "#" + std::string(20, y % 7 == 0 ? 'G' : ' ') + "#\n";
+  lab += std::string(22, '#') + "\n";
+  std::string robots = essai::entete(8) + "100 2\n50 50\n";
+  for (int i = 0; i < 100; ++i)
+    robots += std::to_string(2 + 2 * (i % 10)) + " " + std::to_string(2 + 2 * (i / 10)) +
+              " 60 10 4 1 R" + std::to_string(i + 1) + "\n";
+  dossier.ecrit("lab.txt", lab);
+  dossier.ecrit("robots.txt", robots);
+  const std::string exemples = std::string(TOLVEK_SOURCES) + "/examples/cerveaux/";
+  partie({"--cerveau", "1=" + exemples + "regle.lua", "--cerveau", "2=" + exemples + "chasseur.lua",
+          "--tours", "60", "--trace", "trace.txt", "--resultats", "r.csv"});
+  EXPECT_EQ(statut(), 0);
+  EXPECT_EQ(ecran().find(" Cerveau "), std::string::npos) << ecran();
+  EXPECT_NE(ecran().find(" Partie 1 (1/1) : "), std::string::npos) << ecran();
+  const std::string csv = dossier.lit("r.csv");
+  EXPECT_NE(csv.find("regle.lua,0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("chasseur.lua,0\r\n"), std::string::npos) << csv;
+  rejoue(-1);
+}
+
 }  // namespace
 }  // namespace tolvek
