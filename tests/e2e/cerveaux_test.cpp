@@ -360,14 +360,14 @@ TEST_F(cerveaux, cent_robots_scriptes_jouent_jusqu_au_bout) {
   dossier.ecrit("lab.txt", lab);
   dossier.ecrit("robots.txt", robots);
   const std::string exemples = std::string(TOLVEK_SOURCES) + "/examples/cerveaux/";
-  partie({"--cerveau", "1=" + exemples + "regle.lua", "--cerveau", "2=" + exemples + "chasseur.lua",
+  partie({"--cerveau", "1=" + exemples + "regle.lua", "--cerveau", "2=" + exemples + "esquive.lua",
           "--tours", "60", "--trace", "trace.txt", "--resultats", "r.csv"});
   EXPECT_EQ(statut(), 0);
   EXPECT_EQ(ecran().find(" Cerveau "), std::string::npos) << ecran();
   EXPECT_NE(ecran().find(" Partie 1 (1/1) : "), std::string::npos) << ecran();
   const std::string csv = dossier.lit("r.csv");
   EXPECT_NE(csv.find("regle.lua,0\r\n"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("chasseur.lua,0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("esquive.lua,0\r\n"), std::string::npos) << csv;
   rejoue(-1);
 }
 

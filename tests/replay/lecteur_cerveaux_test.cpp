@@ -32,10 +32,10 @@ std::size_t elements(lecteur_trace& l) {
 
 TEST(lecteur_cerveaux, le_bloc_ecrit_se_relit_et_le_corps_suit) {
   const std::vector<format_trace::cerveau_equipe> cerveaux = {
-      {.equipe = 1, .fichier = "examples/cerveaux/chasseur.lua"},
+      {.equipe = 1, .fichier = "examples/cerveaux/esquive.lua"},
       {.equipe = 3, .fichier = "un nom : avec, ce qu'on veut.lua"}};
   EXPECT_EQ(bloc(cerveaux), filet('=') + " CERVEAUX DES EQUIPES\r\n\r\n" +
-                                " Equipe 1 : script examples/cerveaux/chasseur.lua\r\n" +
+                                " Equipe 1 : script examples/cerveaux/esquive.lua\r\n" +
                                 " Equipe 3 : script un nom : avec, ce qu'on veut.lua\r\n" +
                                 filet('=') + "\r\n");
   std::istringstream flot(trace_entete() + bloc(cerveaux) + corps);
