@@ -319,6 +319,14 @@ INSTANTIATE_TEST_SUITE_P(
                          "1: reponse de type nil : pas une action"},
         decision_hostile{"mot.lua", "function decide(s) return 'tirer' end\n",
                          t_echec_cerveau::reponse, "1: reponse \"tirer\" : pas une action"},
+        decision_hostile{"pile_c.lua",
+                         "local mt = {}\nmt.__index = function(t, k) return setmetatable({}, "
+                         "mt)[k] end\nfunction decide(s) return setmetatable({}, mt).x end\n",
+                         t_echec_cerveau::erreur, "2: C stack overflow"},
+        decision_hostile{"tri.lua",
+                         "function decide(s)\n  local t = {}\n  for i = 1, 3000 do t[i] = i "
+                         "end\n  table.sort(t, function(a, b) while true do end end)\nend\n",
+                         t_echec_cerveau::budget, "4: budget de 100000 instructions depasse"},
         decision_hostile{"prise.lua", "function decide(s) return 'prendre_generateur' end\n",
                          t_echec_cerveau::interdite,
                          "1: prendre_generateur sans generateur sous le robot"}),
