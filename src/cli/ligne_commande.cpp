@@ -83,8 +83,7 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"entete", no_argument, o_entete, mode::partie, nullptr},
     {"sans-entete", no_argument, o_sans_entete, mode::partie, nullptr},
     {"cerveau", required_argument, o_cerveau, mode::jeu, "EQUIPE=FICHIER.lua"},
-    {"budget-cerveau", required_argument, o_budget_cerveau, mode::jeu,
-     "un nombre d'instructions"},
+    {"budget-cerveau", required_argument, o_budget_cerveau, mode::jeu, "un nombre d'instructions"},
 }};
 
 const option_connue& connue(int quoi) {
@@ -173,8 +172,8 @@ demande_cerveaux::cerveau cerveau(const option_connue& o, std::string_view texte
                                   const demande_cerveaux& deja) {
   const std::size_t egal = texte.find('=');
   if (egal == std::string_view::npos || egal + 1 == texte.size())
-    throw refus{"L'option " + nom_long(o) + " attend " + o.attendu + ", pas : " +
-                std::string(texte)};
+    throw refus{"L'option " + nom_long(o) + " attend " + o.attendu +
+                ", pas : " + std::string(texte)};
   demande_cerveaux::cerveau c;
   c.equipe = entier(o, texte.substr(0, egal), 1, std::numeric_limits<std::int32_t>::max());
   c.fichier = std::string(texte.substr(egal + 1));

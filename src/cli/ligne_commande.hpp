@@ -41,8 +41,8 @@ struct demande_cerveaux {
     std::int64_t equipe = 0;
     std::string fichier;
   };
-  std::vector<cerveau> equipes;         // in the order given
-  std::optional<std::int64_t> budget;   // Lua instructions per decision
+  std::vector<cerveau> equipes;        // in the order given
+  std::optional<std::int64_t> budget;  // Lua instructions per decision
 };
 
 // tolvek --partie LABYRINTHE ROBOTS [...]
@@ -66,10 +66,10 @@ struct demande_partie {
 struct ligne_commande {
   enum class action { jouer, aide, version, rejouer, partie, erreur };
   action quoi = action::jouer;
-  demande_rejeu rejeu;    // rejouer
-  demande_partie partie;  // partie
+  demande_rejeu rejeu;        // rejouer
+  demande_partie partie;      // partie
   demande_cerveaux cerveaux;  // jouer and partie (a copy in partie)
-  std::string erreur;     // erreur: the error line, printed before the usage
+  std::string erreur;         // erreur: the error line, printed before the usage
 };
 
 ligne_commande analyse_ligne_commande(int argc, const char* const* argv);

@@ -111,7 +111,8 @@ struct cerveau_lua::interne {
     luaL_argcheck(L, bas <= haut, lua_gettop(L), "interval is empty");
     const auto etendue = static_cast<std::uint64_t>(haut) - static_cast<std::uint64_t>(bas);
     const std::uint64_t r = etendue == ~std::uint64_t{0} ? tirage : tirage % (etendue + 1);
-    lua_pushinteger(L, static_cast<lua_Integer>(static_cast<std::uint64_t>(bas) + r));
+    const std::uint64_t valeur = static_cast<std::uint64_t>(bas) + r;
+    lua_pushinteger(L, static_cast<lua_Integer>(valeur));
     return 1;
   }
 

@@ -114,8 +114,8 @@ t_action t_tache_robot::decision_cerveau(const t_case& la_case, const t_coordonn
   t_connaissances_robot k{
       .situation = {.case_vue = la_case,
                     .distance = distance_devant(robot.coordonnees, coord_case, robot.direction),
-                    .equipe_vue = la_case.no_robot != 0 ? jeu_.robots.numero_equipe(la_case.no_robot)
-                                                        : 0,
+                    .equipe_vue =
+                        la_case.no_robot != 0 ? jeu_.robots.numero_equipe(la_case.no_robot) : 0,
                     .equipe = robot.equipe,
                     .est_attaque = est_attaque,
                     .direction_attaque = direction_attaque,
@@ -165,8 +165,8 @@ void t_tache_robot::signale_echec(const t_decision_cerveau& d, std::int64_t tour
   }
 }
 
-std::string ligne_echec_cerveau(const std::string& fichier, std::int32_t numero,
-                                std::int64_t tour, const std::string& raison) {
+std::string ligne_echec_cerveau(const std::string& fichier, std::int32_t numero, std::int64_t tour,
+                                const std::string& raison) {
   return " Cerveau " + fichier + " : robot R" + std::to_string(numero) + ", tour " +
          std::to_string(tour) + " : " + raison + " (il tourne a gauche)";
 }

@@ -23,8 +23,8 @@ namespace tolvek {
 
 // The line that tells a brain's failure: its file, the robot, the turn, and why (the failing
 // line's "fichier:ligne" leads it), then what the robot does instead.
-std::string ligne_echec_cerveau(const std::string& fichier, std::int32_t numero,
-                                std::int64_t tour, const std::string& raison);
+std::string ligne_echec_cerveau(const std::string& fichier, std::int32_t numero, std::int64_t tour,
+                                const std::string& raison);
 
 class t_tache_robot {
  public:

@@ -278,10 +278,11 @@ std::vector<std::string> lignes_cerveaux(const std::vector<cerveau_equipe>& cerv
   std::vector<std::string> lignes{filet_egal, std::string(titre_cerveaux), ""};
   for (const cerveau_equipe& c : cerveaux) {
     lignes.push_back(ecrit_ligne([&](auto& l) {
-      l.fixe(prefixe_cerveau);
-      l.nombre(c.equipe);
-      l.fixe(milieu_cerveau);
-    }) + c.fichier);
+                       l.fixe(prefixe_cerveau);
+                       l.nombre(c.equipe);
+                       l.fixe(milieu_cerveau);
+                     }) +
+                     c.fichier);
   }
   lignes.push_back(filet_egal);
   lignes.emplace_back();

@@ -164,7 +164,8 @@ std::uint64_t graine_de_la_serie() {
 // anything is created.
 cerveaux_charges charge_les_cerveaux(const demande_partie& d, std::int32_t nombre_equipes) {
   std::vector<choix_cerveau> choix;
-  for (const auto& c : d.cerveaux.equipes) choix.push_back({.equipe = c.equipe, .fichier = c.fichier});
+  for (const auto& c : d.cerveaux.equipes)
+    choix.push_back({.equipe = c.equipe, .fichier = c.fichier});
   cerveaux_charges charges;
   try {
     charges = charge_cerveaux(choix, d.cerveaux.budget.value_or(budget_cerveau_defaut));

@@ -50,7 +50,7 @@ void cree_trace(const reglages_partie& r, const t_nom_fichier& nom) {
 }
 
 std::vector<resultat_equipe> resultats_equipes(const donnees_partie& donnees,
-                                              const reglages_partie& r, moteur& jeu) {
+                                               const reglages_partie& r, moteur& jeu) {
   std::vector<resultat_equipe> equipes;
   for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e)
     equipes.push_back({.numero = e,
