@@ -17,6 +17,80 @@ extern "C" {
 
 namespace tolvek {
 
+// The texts a decision pushes, made once per state and kept in a table of the registry: pushing
+// them from there costs no lookup of the string, and the answer is matched by pointer.
+enum mot : int {
+  m_case = 1,
+  m_distance,
+  m_robot_vu,
+  m_equipe_vue,
+  m_attaque,
+  m_cote_attaque,
+  m_avances,
+  m_numero,
+  m_equipe,
+  m_x,
+  m_y,
+  m_direction,
+  m_energie,
+  m_force,
+  m_vision,
+  m_vitesse,
+  m_tour,
+  m_libre,
+  m_mur,
+  m_generateur,
+  m_epave,
+  m_nord,
+  m_est,
+  m_sud,
+  m_ouest,
+  m_avancer,
+  m_tirer_devant,
+  m_tourner_droite,
+  m_tourner_gauche,
+  m_prendre_generateur,
+  m_decide,
+  m_fin
+};
+constexpr const char* textes[m_fin] = {"",
+                                       "case",
+                                       "distance",
+                                       "robot_vu",
+                                       "equipe_vue",
+                                       "attaque",
+                                       "cote_attaque",
+                                       "avances",
+                                       "numero",
+                                       "equipe",
+                                       "x",
+                                       "y",
+                                       "direction",
+                                       "energie",
+                                       "force",
+                                       "vision",
+                                       "vitesse",
+                                       "tour",
+                                       "libre",
+                                       "mur",
+                                       "generateur",
+                                       "epave",
+                                       "nord",
+                                       "est",
+                                       "sud",
+                                       "ouest",
+                                       "avancer",
+                                       "tirer_devant",
+                                       "tourner_droite",
+                                       "tourner_gauche",
+                                       "prendre_generateur",
+                                       fonction_decision};
+// In the order of t_action.
+constexpr mot textes_actions[] = {m_tirer_devant, m_avancer, m_tourner_gauche, m_tourner_droite,
+                                  m_prendre_generateur};
+static_assert(static_cast<int>(t_action::tirer_devant) == 0 &&
+              static_cast<int>(t_action::prendre_generateur) == 4);
+
 // Everything below runs inside Lua's calls, which unwind with longjmp: no C++ object with a
 // destructor may live across a call that can raise, and nothing here throws.
 struct cerveau_lua::interne {
@@ -236,6 +310,18 @@ struct cerveau_lua::interne {
     lua_createtable(L, 0, 20);
     const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
     de(L).reference_situation_ = reference;
+    lua_createtable(L, m_fin, 0);
+    for (int i = 1; i < m_fin; ++i) {
+      lua_pushstring(L, textes[i]);
+      lua_rawseti(L, -2, i);
+    }
+    for (std::size_t a = 0; a < std::size(textes_actions); ++a) {
+      lua_rawgeti(L, -1, textes_actions[a]);
+      de(L).actions_[a] = lua_tostring(L, -1);
+      lua_pop(L, 1);
+    }
+    const int reference_textes = luaL_ref(L, LUA_REGISTRYINDEX);
+    de(L).reference_textes_ = reference_textes;
     return 0;
   }
 
@@ -256,94 +342,105 @@ struct cerveau_lua::interne {
     return 0;
   }
 
-  static const char* image_direction(t_direction d) {
+  static mot image_direction(t_direction d) {
     switch (d) {
       case t_direction::nord:
-        return "nord";
+        return m_nord;
       case t_direction::est:
-        return "est";
+        return m_est;
       case t_direction::sud:
-        return "sud";
+        return m_sud;
       case t_direction::ouest:
-        return "ouest";
+        return m_ouest;
     }
-    return "nord";
+    return m_nord;
   }
 
-  static const char* image_case(const t_case& c) {
-    if (c.aspect_physique == t_aspect_physique::mur) return "mur";
-    if (c.objet_statique == t_objet_statique::generateur) return "generateur";
-    if (c.objet_statique == t_objet_statique::robot_detruis) return "epave";
-    return "libre";
+  static mot image_case(const t_case& c) {
+    if (c.aspect_physique == t_aspect_physique::mur) return m_mur;
+    if (c.objet_statique == t_objet_statique::generateur) return m_generateur;
+    if (c.objet_statique == t_objet_statique::robot_detruis) return m_epave;
+    return m_libre;
   }
 
-  static void champ(lua_State* L, const char* nom, lua_Integer valeur) {
-    lua_pushstring(L, nom);
+  // The situation table at -1, the texts' table at `tx`.
+  static void champ(lua_State* L, int tx, mot nom, lua_Integer valeur) {
+    lua_rawgeti(L, tx, nom);
     lua_pushinteger(L, valeur);
     lua_rawset(L, -3);
   }
-  static void champ(lua_State* L, const char* nom, const char* valeur) {
-    lua_pushstring(L, nom);
+  static void champ_texte(lua_State* L, int tx, mot nom, std::optional<mot> valeur) {
+    lua_rawgeti(L, tx, nom);
     if (valeur)
-      lua_pushstring(L, valeur);
+      lua_rawgeti(L, tx, *valeur);
+    else
+      lua_pushnil(L);
+    lua_rawset(L, -3);
+  }
+  static void champ_ou_rien(lua_State* L, int tx, mot nom, bool present, lua_Integer valeur) {
+    lua_rawgeti(L, tx, nom);
+    if (present)
+      lua_pushinteger(L, valeur);
     else
       lua_pushnil(L);
     lua_rawset(L, -3);
   }
 
-  static void remplit_situation(lua_State* L, const t_connaissances_robot& k) {
+  static void remplit_situation(lua_State* L, int tx, const t_connaissances_robot& k) {
     const t_situation_decision& s = k.situation;
-    champ(L, "case", image_case(s.case_vue));
-    champ(L, "distance", s.distance);
-    lua_pushliteral(L, "robot_vu");
-    if (s.case_vue.no_robot != 0)
-      lua_pushinteger(L, s.case_vue.no_robot);
-    else
-      lua_pushnil(L);
-    lua_rawset(L, -3);
-    lua_pushliteral(L, "equipe_vue");
-    if (s.case_vue.no_robot != 0)
-      lua_pushinteger(L, s.equipe_vue);
-    else
-      lua_pushnil(L);
-    lua_rawset(L, -3);
-    lua_pushliteral(L, "attaque");
+    champ_texte(L, tx, m_case, image_case(s.case_vue));
+    champ(L, tx, m_distance, s.distance);
+    champ_ou_rien(L, tx, m_robot_vu, s.case_vue.no_robot != 0, s.case_vue.no_robot);
+    champ_ou_rien(L, tx, m_equipe_vue, s.case_vue.no_robot != 0, s.equipe_vue);
+    lua_rawgeti(L, tx, m_attaque);
     lua_pushboolean(L, s.est_attaque);
     lua_rawset(L, -3);
-    champ(L, "cote_attaque", s.est_attaque ? image_direction(s.direction_attaque) : nullptr);
-    champ(L, "avances", s.compteur_avance);
-    champ(L, "numero", k.numero);
-    champ(L, "equipe", s.equipe);
-    champ(L, "x", k.position.x);
-    champ(L, "y", k.position.y);
-    champ(L, "direction", image_direction(k.direction));
-    champ(L, "energie", k.energie);
-    champ(L, "force", k.force);
-    champ(L, "vision", k.vision);
-    champ(L, "vitesse", k.vitesse);
-    champ(L, "tour", k.tour);
+    champ_texte(
+        L, tx, m_cote_attaque,
+        s.est_attaque ? std::optional<mot>(image_direction(s.direction_attaque)) : std::nullopt);
+    champ(L, tx, m_avances, s.compteur_avance);
+    champ(L, tx, m_numero, k.numero);
+    champ(L, tx, m_equipe, s.equipe);
+    champ(L, tx, m_x, k.position.x);
+    champ(L, tx, m_y, k.position.y);
+    champ_texte(L, tx, m_direction, image_direction(k.direction));
+    champ(L, tx, m_energie, k.energie);
+    champ(L, tx, m_force, k.force);
+    champ(L, tx, m_vision, k.vision);
+    champ(L, tx, m_vitesse, k.vitesse);
+    champ(L, tx, m_tour, k.tour);
   }
 
   // Returns the action's rank, or -1 with the answer described in raison_.
   static int appel_decision(lua_State* L) {
     cerveau_lua& c = de(L);
     const auto& k = *static_cast<const t_connaissances_robot*>(lua_touserdata(L, 1));
+    lua_rawgeti(L, LUA_REGISTRYINDEX, c.reference_textes_);
+    const int tx = lua_gettop(L);
     lua_pushglobaltable(L);
-    lua_pushstring(L, fonction_decision);
+    lua_rawgeti(L, tx, m_decide);
     if (lua_rawget(L, -2) != LUA_TFUNCTION)
       return luaL_error(L, "la fonction %s n'est plus definie", fonction_decision);
-    lua_Debug ar;
-    lua_pushvalue(L, -1);
-    lua_getinfo(L, ">S", &ar);
-    std::snprintf(c.definition_, sizeof c.definition_, "%s:%d", ar.short_src, ar.linedefined);
+    // Where the function is defined, for the failures that have no line of their own: looked up
+    // again only when the script has put another function there.
+    if (lua_topointer(L, -1) != c.fonction_connue_) {
+      lua_Debug ar;
+      lua_pushvalue(L, -1);
+      lua_getinfo(L, ">S", &ar);
+      std::snprintf(c.definition_, sizeof c.definition_, "%s:%d", ar.short_src, ar.linedefined);
+      c.fonction_connue_ = lua_topointer(L, -1);
+      // Kept from the collector while it is the one described, so no other can take its place.
+      lua_pushvalue(L, -1);
+      lua_rawsetp(L, LUA_REGISTRYINDEX, &c.fonction_connue_);
+    }
     lua_rawgeti(L, LUA_REGISTRYINDEX, c.reference_situation_);
-    remplit_situation(L, k);
+    remplit_situation(L, tx, k);
     lua_call(L, 1, 1);
     if (lua_type(L, -1) == LUA_TSTRING) {
+      // Short strings are interned: the answer is one of the names when it is the same string.
       const char* reponse = lua_tostring(L, -1);
-      for (const t_action a : {t_action::avancer, t_action::tirer_devant, t_action::tourner_droite,
-                               t_action::tourner_gauche, t_action::prendre_generateur})
-        if (std::strcmp(reponse, nom_action(a)) == 0) {
+      for (std::size_t a = 0; a < std::size(textes_actions); ++a)
+        if (reponse == c.actions_[a]) {
           lua_pushinteger(L, static_cast<lua_Integer>(a));
           return 1;
         }

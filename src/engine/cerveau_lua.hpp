@@ -122,6 +122,9 @@ class cerveau_lua {
   char definition_[160] = {};  // where the decision function is defined
   std::mt19937_64 hasard_;
   int reference_situation_ = 0;
+  int reference_textes_ = 0;
+  const char* actions_[5] = {};  // the action names, interned in the state, in t_action's order
+  const void* fonction_connue_ = nullptr;  // the decision function definition_ describes
 };
 
 // The seed of robot `numero`'s generator in a game of seed `graine_partie`.
