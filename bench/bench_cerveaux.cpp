@@ -100,6 +100,19 @@ void BM_memoire_cerveau(benchmark::State& state) {
 }
 BENCHMARK(BM_memoire_cerveau)->Unit(benchmark::kMicrosecond);
 
+// One decision of regle.lua on its own, in one thread: the script's share of a robot's turn.
+void BM_decision_regle_lua(benchmark::State& state) {
+  cerveau_lua cerveau(charge_programme(regle_lua, budget_cerveau_defaut), 1);
+  t_connaissances_robot k;
+  k.situation.case_vue = {t_aspect_physique::espace_libre, t_objet_statique::rien, 0};
+  k.situation.distance = 3;
+  for (auto _ : state) {
+    k.situation.compteur_avance = (k.situation.compteur_avance + 1) % 5;
+    benchmark::DoNotOptimize(cerveau.decide(k));
+  }
+}
+BENCHMARK(BM_decision_regle_lua)->Unit(benchmark::kNanosecond);
+
 // Medians of the repeated runs, per benchmark name.
 class rapport_rapports : public benchmark::ConsoleReporter {
  public:
