@@ -44,10 +44,12 @@ enum code : int {
   o_premiere_partie,
   o_entete,
   o_sans_entete,
+  o_cerveau,
+  o_budget_cerveau,
   o_fin
 };
 
-enum class mode { tous, rejeu, partie };
+enum class mode { tous, rejeu, partie, jeu };
 
 struct option_connue {
   const char* nom;
@@ -84,6 +86,8 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"premiere-partie", required_argument, o_premiere_partie, mode::partie, "un numero de partie"},
     {"entete", no_argument, o_entete, mode::partie, nullptr},
     {"sans-entete", no_argument, o_sans_entete, mode::partie, nullptr},
+    {"cerveau", required_argument, o_cerveau, mode::jeu, "EQUIPE=FICHIER.lua"},
+    {"budget-cerveau", required_argument, o_budget_cerveau, mode::jeu, "un nombre d'instructions"},
 }};
 
 const option_connue& connue(int quoi) {
@@ -185,6 +189,24 @@ std::string commande_rejeu(const std::string& fichier) {
          pour_le_shell(fichier);
 }
 
+// N=FICHIER: a team number and a file name; a team given twice is refused. Whether the team
+// exists is for the mode to say, once the robots file is read.
+demande_cerveaux::cerveau cerveau(const option_connue& o, std::string_view texte,
+                                  const demande_cerveaux& deja) {
+  const std::size_t egal = texte.find('=');
+  if (egal == std::string_view::npos || egal + 1 == texte.size())
+    throw refus{"L'option " + nom_long(o) + " attend " + o.attendu +
+                ", pas : " + std::string(texte)};
+  demande_cerveaux::cerveau c;
+  c.equipe = entier(o, texte.substr(0, egal), 1, std::numeric_limits<std::int32_t>::max());
+  c.fichier = std::string(texte.substr(egal + 1));
+  for (const auto& d : deja.equipes)
+    if (d.equipe == c.equipe)
+      throw refus{"L'option " + nom_long(o) + " donne deux cerveaux a l'equipe " +
+                  std::to_string(c.equipe)};
+  return c;
+}
+
 // The line read into `l`; raises refus.
 void lit(int argc, const char* const* argv, ligne_commande& l) {
   std::vector<::option> table;
@@ -202,7 +224,7 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
   std::array<int, o_fin> vues{};
   bool aide = false, version = false;
   mode choisi = mode::tous;
-  const option_connue* premiere_du_mode[3] = {nullptr, nullptr, nullptr};
+  const option_connue* premiere_du_mode[4] = {nullptr, nullptr, nullptr, nullptr};
   for (int c; (c = getopt_long(argc, arguments, "-:h", table.data(), nullptr)) != -1;) {
     if (c == 1) {
       operandes.emplace_back(optarg);
@@ -236,7 +258,7 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       if (v.empty() || (a_part && v.size() > 1 && v.front() == '-'))
         throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
     }
-    if (vues[o.quoi]++ && o.quoi != o_aide)
+    if (vues[o.quoi]++ && o.quoi != o_aide && o.quoi != o_cerveau)
       throw refus{"L'option " + nom_long(o) + " est donnee deux fois"};
     if (o.pour != mode::tous && !premiere_du_mode[static_cast<int>(o.pour)])
       premiere_du_mode[static_cast<int>(o.pour)] = &o;
@@ -324,6 +346,12 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       case o_sans_entete:
         p.entete = false;
         break;
+      case o_cerveau:
+        l.cerveaux.equipes.push_back(cerveau(o, v, l.cerveaux));
+        break;
+      case o_budget_cerveau:
+        l.cerveaux.budget = entier(o, v, 1, std::numeric_limits<std::int32_t>::max());
+        break;
       case o_fin:
         break;
     }
@@ -345,6 +373,10 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
   }
   const option_connue* rejeu = premiere_du_mode[static_cast<int>(mode::rejeu)];
   const option_connue* partie = premiere_du_mode[static_cast<int>(mode::partie)];
+  if (const option_connue* jeu = premiere_du_mode[static_cast<int>(mode::jeu)];
+      jeu && vues[o_rejouer])
+    throw refus{"L'option " + nom_long(*jeu) + " ne va pas avec --rejouer"};
+  l.partie.cerveaux = l.cerveaux;
   if (vues[o_rejouer] && vues[o_partie])
     throw refus{"Les options --rejouer et --partie ne vont pas ensemble"};
   if (rejeu && !vues[o_rejouer])
@@ -421,6 +453,10 @@ std::string_view usage() {
          "   --premiere-partie I   numero de la premiere partie (series en morceaux)\n"
          "   --entete, --sans-entete\n"
          "                         ligne d'entete du CSV (par defaut : a la partie 1)\n"
+         "\n"
+         " Options de la partie (avec ou sans --partie) :\n"
+         "   --cerveau N=F.lua     l'equipe N decide par le script F.lua (fonction decide)\n"
+         "   --budget-cerveau I    instructions Lua par decision (100000 par defaut)\n"
          "\n"
          " Touches du rejeu (sans ENTER, dans la console ou dans la fenetre) :\n"
          "   P        ->  change l'etat de la pause\n"

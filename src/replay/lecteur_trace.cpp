@@ -120,6 +120,18 @@ lecteur_trace::lecteur_trace(std::istream& fichier) : lignes_(fichier) {
   const format_trace::entete e = format_trace::lit_entete(lignes_);
   nom_labyrinthe_ = sans_blancs_finaux(e.champ_labyrinthe);
   nom_robots_ = sans_blancs_finaux(e.champ_robots);
+  const std::uint64_t apres_entete = lignes_.debut_suivante();
+  const std::size_t lignes_entete = lignes_.lignes_avant_suivante();
+  if (auto cerveaux = format_trace::lit_cerveaux(lignes_))
+    cerveaux_ = std::move(*cerveaux);
+  else
+    lignes_.va_a(apres_entete, lignes_entete);
+}
+
+bool lecteur_trace::equipe_scriptee(naturel equipe) const {
+  for (const auto& c : cerveaux_)
+    if (c.equipe == equipe) return true;
+  return false;
 }
 
 std::optional<format_trace::element> lecteur_trace::suivant() {

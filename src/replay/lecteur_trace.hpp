@@ -60,6 +60,10 @@ class lecteur_trace {
   // The names of the header's fields, without their trailing blanks.
   const std::string& nom_fichier_labyrinthe() const { return nom_labyrinthe_; }
   const std::string& nom_fichier_robots() const { return nom_robots_; }
+  // The teams that decided by a script, from the block after the header; empty when every team
+  // followed the fixed rule. Checks of the fixed rule's decisions leave these teams out.
+  const std::vector<format_trace::cerveau_equipe>& cerveaux() const { return cerveaux_; }
+  bool equipe_scriptee(naturel equipe) const;
 
   // The next line or block; nothing at the end of the trace.
   std::optional<format_trace::element> suivant();
@@ -106,6 +110,7 @@ class lecteur_trace {
   lignes lignes_;
   std::string nom_labyrinthe_;
   std::string nom_robots_;
+  std::vector<format_trace::cerveau_equipe> cerveaux_;
   naturel dernier_tour_ = 0;
   bool classement_lu_ = false;
   bool fin_lue_ = false;

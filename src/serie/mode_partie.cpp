@@ -23,6 +23,7 @@
 #include "serie/interruption.hpp"
 #include "serie/manque_de_memoire.hpp"
 #include "serie/serie_parties.hpp"
+#include "setup/cerveaux_equipes.hpp"
 
 namespace tolvek::serie {
 
@@ -162,8 +163,25 @@ std::uint64_t graine_de_la_serie() {
   return (static_cast<std::uint64_t>(source()) << 32 ^ source()) ^ horloge;
 }
 
+// The scripts read and tried, then their teams checked against the robots file, before
+// anything is created.
+cerveaux_charges charge_les_cerveaux(const demande_partie& d, std::int32_t nombre_equipes) {
+  std::vector<choix_cerveau> choix;
+  for (const auto& c : d.cerveaux.equipes)
+    choix.push_back({.equipe = c.equipe, .fichier = c.fichier});
+  cerveaux_charges charges;
+  try {
+    charges = charge_cerveaux(choix, d.cerveaux.budget.value_or(budget_cerveau_defaut));
+  } catch (const erreur_cerveau& e) {
+    refuse(fin_sur_erreur, titre_cerveau_refuse, e.what());
+  }
+  if (const auto refus = charges.equipe_inconnue(nombre_equipes)) refuse(fin_sur_refus, *refus);
+  return charges;
+}
+
 int joue(const demande_partie& d) {
   const donnees_partie donnees = charge_donnees(d.fichier_labyrinthe, d.fichier_robots, std::cerr);
+  const cerveaux_charges cerveaux = charge_les_cerveaux(d, donnees.dims->nombre_equipes());
   std::vector<p_afficher::identite_fichier> entrees;
   for (const std::string& nom : {d.fichier_labyrinthe, d.fichier_robots})
     if (const auto id = p_afficher::identite(nom)) entrees.push_back(*id);
@@ -183,6 +201,11 @@ int joue(const demande_partie& d) {
   partie.duree_tour =
       std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(d.duree_tour));
   partie.tours = d.tours;
+  partie.cerveaux = cerveaux.pour_la_partie(donnees.dims->nombre_equipes(), true);
+  partie.bloc_cerveaux = cerveaux.pour_la_trace();
+  if (!cerveaux.equipes.empty())
+    for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e)
+      partie.noms_cerveaux.push_back(cerveaux.nom_cerveau(e));
   reglages.trace = d.trace;
   reglages.parties = d.parties;
   reglages.parallele = d.parallele;

@@ -29,6 +29,8 @@ struct resultat_equipe {
   std::int32_t destructions = 0;  // enemy robots destroyed by the team
   // The turn in which the team's last destroyed robot was destroyed; none when it lost none.
   std::optional<std::int64_t> tour_dernier_mort{};
+  std::string cerveau = "regle fixe";  // the team's script, or the fixed rule
+  std::int64_t echecs_cerveau = 0;     // the script's failed decisions
 };
 
 struct resultat_partie {

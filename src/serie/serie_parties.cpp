@@ -16,9 +16,14 @@ namespace tolvek::serie {
 
 namespace {
 
-std::vector<std::string> noms_equipes(const donnees_partie& donnees) {
+// With scripts, each team is named with its brain.
+std::vector<std::string> noms_equipes(const donnees_partie& donnees, const reglages_partie& r) {
   std::vector<std::string> noms;
-  for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e) noms.push_back(nom_equipe(e));
+  for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e) {
+    const auto i = static_cast<std::size_t>(e - 1);
+    noms.push_back(nom_equipe(e) +
+                   (i < r.noms_cerveaux.size() ? " (" + r.noms_cerveaux[i] + ")" : std::string()));
+  }
   return noms;
 }
 
@@ -56,7 +61,7 @@ serie_parties::serie_parties(const donnees_partie& donnees, const reglages_serie
       resultats_(resultats),
       interruption_(interruption),
       progression_(progression),
-      bilan_(noms_equipes(donnees)) {}
+      bilan_(noms_equipes(donnees, reglages.partie), !reglages.partie.noms_cerveaux.empty()) {}
 
 compte_rendu serie_parties::joue() {
   const std::int64_t fils = std::min(reglages_.parallele, reglages_.parties);
