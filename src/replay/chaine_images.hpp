@@ -1,9 +1,9 @@
 // Pictures encoded on several threads and published in their order. Each picture is encoded by
 // one of the workers and written under a temporary name, never one that exists already: in a
 // private folder (dossier_provisoire), or beside its own under a hidden name made for it. Once
-// whole, and once every picture queued before it is published, it is renamed to its name. A reader of the
-// folder thus sees the pictures appear in turn order and never sees one half written. The first
-// failure (a full disk, a folder gone) stops the chain: no picture after it is published, and
+// whole, and once every picture queued before it is published, it is renamed to its name. A
+// reader of the folder thus sees the pictures appear in turn order and never sees one half
+// written. The first failure (a full disk, a folder gone) stops the chain: no picture after it is published, and
 // every temporary file is removed; the pictures before it are still published.
 #pragma once
 
