@@ -25,6 +25,7 @@ class dossier_provisoire {
   const std::filesystem::path& chemin() const { return chemin_; }
 
  private:
+  static void rend_les_signaux();
   std::filesystem::path chemin_;
 };
 
