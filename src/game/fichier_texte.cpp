@@ -70,13 +70,19 @@ int ouvre_sans_lien(const std::string& nom, int drapeaux) {
   const int fd = ::open(nom.c_str(), drapeaux | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd >= 0 || errno != ELOOP) return fd;
   const int suivi = ::open(nom.c_str(), (drapeaux & ~O_CREAT) | O_NOCTTY | O_CLOEXEC);
-  if (suivi < 0) return errno == ENOENT ? -2 : -1;
+  if (suivi < 0) return errno == ENOENT || errno == EISDIR ? -2 : -1;
   struct stat etat {};
   if (::fstat(suivi, &etat) != 0 || !mene_a_un_flot(etat.st_mode)) {
     ::close(suivi);
     return -2;
   }
   return suivi;
+}
+
+// Whether what `fd` opened is a file that other names lead to (a hard link).
+bool a_d_autres_noms(int fd) {
+  struct stat etat {};
+  return ::fstat(fd, &etat) == 0 && S_ISREG(etat.st_mode) && etat.st_nlink > 1;
 }
 
 }  // namespace
@@ -155,7 +161,7 @@ void create(fichier_texte& fichier, const std::string& nom,
   const identite_fichier ouvert{etat.st_dev, etat.st_ino};
   for (const identite_fichier& protege : a_proteger)
     if (protege == ouvert) abandonne(EEXIST);
-  if (S_ISREG(etat.st_mode) && etat.st_nlink > 1) {
+  if (a_d_autres_noms(fd)) {
     ::close(fd);
     fichier.echec_ = true;
     throw erreur_fichier("create \"" + vrai_nom + "\" : " + raison_lien);
@@ -174,6 +180,11 @@ void open_append(fichier_texte& fichier, const t_nom_fichier& nom) {
     fichier.echec_ = true;
     if (fd == -2) throw erreur_fichier("open_append \"" + vrai_nom + "\" : " + raison_lien);
     echec("open_append", vrai_nom, errno);
+  }
+  if (a_d_autres_noms(fd)) {
+    ::close(fd);
+    fichier.echec_ = true;
+    throw erreur_fichier("open_append \"" + vrai_nom + "\" : " + raison_lien);
   }
   fichier.ouvre(fd, vrai_nom);
 }
