@@ -66,7 +66,14 @@ bool mene_a_un_flot(mode_t mode) { return S_ISCHR(mode) || S_ISFIFO(mode) || S_I
 // a file: returns the descriptor, or -1 with errno set, or -2 for a link refused. A symbolic link
 // is followed only when, once opened without O_CREAT, it turns out to lead to a device or a pipe:
 // so a dangling link creates nothing, and a link changed meanwhile is caught by what was opened.
+// The system's own names (/dev/stdout, /dev/fd/3, /proc/self/fd/1) are links that lead to what
+// the program was given: they are followed, wherever they lead.
+bool nom_du_systeme(const std::string& nom) {
+  return nom.starts_with("/dev/") || nom.starts_with("/proc/");
+}
+
 int ouvre_sans_lien(const std::string& nom, int drapeaux) {
+  if (nom_du_systeme(nom)) return ::open(nom.c_str(), drapeaux | O_NOCTTY | O_CLOEXEC, 0666);
   const int fd = ::open(nom.c_str(), drapeaux | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd >= 0 || errno != ELOOP) return fd;
   const int suivi = ::open(nom.c_str(), (drapeaux & ~O_CREAT) | O_NOCTTY | O_CLOEXEC);
@@ -90,7 +97,7 @@ bool a_d_autres_noms(int fd) {
 std::optional<std::string> lien_refuse(const std::string& nom) {
   const std::string vrai_nom = sans_blancs_finaux(nom);
   struct stat lien {};
-  if (::lstat(vrai_nom.c_str(), &lien) != 0) return std::nullopt;
+  if (nom_du_systeme(vrai_nom) || ::lstat(vrai_nom.c_str(), &lien) != 0) return std::nullopt;
   if (S_ISLNK(lien.st_mode)) {
     struct stat cible {};
     if (::stat(vrai_nom.c_str(), &cible) != 0 || !mene_a_un_flot(cible.st_mode)) return raison_lien;
@@ -161,7 +168,7 @@ void create(fichier_texte& fichier, const std::string& nom,
   const identite_fichier ouvert{etat.st_dev, etat.st_ino};
   for (const identite_fichier& protege : a_proteger)
     if (protege == ouvert) abandonne(EEXIST);
-  if (a_d_autres_noms(fd)) {
+  if (a_d_autres_noms(fd) && !nom_du_systeme(vrai_nom)) {
     ::close(fd);
     fichier.echec_ = true;
     throw erreur_fichier("create \"" + vrai_nom + "\" : " + raison_lien);
@@ -181,7 +188,7 @@ void open_append(fichier_texte& fichier, const t_nom_fichier& nom) {
     if (fd == -2) throw erreur_fichier("open_append \"" + vrai_nom + "\" : " + raison_lien);
     echec("open_append", vrai_nom, errno);
   }
-  if (a_d_autres_noms(fd)) {
+  if (a_d_autres_noms(fd) && !nom_du_systeme(vrai_nom)) {
     ::close(fd);
     fichier.echec_ = true;
     throw erreur_fichier("open_append \"" + vrai_nom + "\" : " + raison_lien);

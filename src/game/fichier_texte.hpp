@@ -40,9 +40,9 @@ class fichier_texte;
 
 // create makes a new empty file (replacing one of that name); open_append reopens an existing one
 // after its end. The name's trailing blanks are not part of it. Neither follows a link to a file:
-// a symbolic link (but one to a device or a pipe, as /dev/stdout is), and a file that has other
-// names (a hard link), are refused and left as they are, so a link planted at the name never
-// makes the program write into the file it leads to.
+// a symbolic link (but one to a device or a pipe, and the system's names under /dev/ and /proc/,
+// as /dev/stdout), and a file that has other names (a hard link), are refused and left as they
+// are, so a link planted at the name never makes the program write into the file it leads to.
 void create(fichier_texte& fichier, const std::string& nom);
 // As create, except for a file of `a_proteger`: whatever the name leads to it, it is left as it
 // is (never emptied, not kept open) and erreur_fichier is raised. The file is opened before it

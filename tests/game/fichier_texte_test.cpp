@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -349,6 +350,20 @@ TEST_F(fichier_texte_test, un_lien_vers_un_fichier_n_est_jamais_suivi) {
     close(f);
   }
   EXPECT_TRUE(fs::is_symlink(chemin("nul.txt")));
+  // The system's names lead where the program's own descriptors do, a file included.
+  const int copie = ::open(chemin("par_fd.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(copie, 0);
+  const std::string par_fd = "/proc/self/fd/" + std::to_string(copie);
+  EXPECT_EQ(lien_refuse(par_fd), std::nullopt);
+  fichier_texte f;
+  create(f, par_fd);
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(f, "par le systeme");
+  }
+  close(f);
+  ::close(copie);
+  EXPECT_EQ(contenu(chemin("par_fd.txt")), "par le systeme\r\n");
 }
 
 TEST_F(fichier_texte_test, create_ne_vide_jamais_un_fichier_protege) {
