@@ -135,10 +135,10 @@ void verifie_sorties(const demande_partie& d, const std::vector<p_afficher::iden
     const std::vector<std::string> traces =
         serie ? traces_existantes(*d.trace, d.premiere_partie, derniere)
               : std::vector<std::string>{*d.trace};
-    // A numbered name is made only from the name of a file: a device (/dev/full) or a folder
-    // would give names nobody meant (/dev/full-1, ...).
+    // A numbered name is made only from the name of a regular file: a device (/dev/full), a
+    // folder or a link (/dev/stdout) would give names nobody meant (/dev/full-1, ...).
     std::error_code erreur;
-    const auto genre = fs::status(*d.trace, erreur).type();
+    const auto genre = fs::symlink_status(*d.trace, erreur).type();
     if (serie && genre != fs::file_type::not_found && genre != fs::file_type::regular)
       refuse(fin_sur_refus, "Le fichier de trace " + *d.trace + " n'est pas un fichier ordinaire,",
              "une serie ne peut pas numeroter ses traces d'apres lui");

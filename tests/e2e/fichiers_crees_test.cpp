@@ -537,6 +537,9 @@ INSTANTIATE_TEST_SUITE_P(
                     avec(partie, {"--trace", "/dev/full", "--parties", "5"}),
                     " Erreur :  Le fichier de trace /dev/full n'est pas un fichier ordinaire,\n"
                     "           une serie ne peut pas numeroter ses traces d'apres lui\n"},
+        refus_serie{"trace_d_une_serie_sur_un_lien_du_systeme",
+                    avec(partie, {"--trace", "/dev/stdout", "--parties", "2"}),
+                    " Erreur :  Le fichier de trace /dev/stdout n'est pas un fichier ordinaire,\n"},
         refus_serie{"numeros_au_dela_du_plus_grand",
                     avec(partie, {"--premiere-partie", "9223372036854775807", "--parties", "2"}),
                     " Erreur :  Les options --premiere-partie 9223372036854775807 et --parties 2 "
