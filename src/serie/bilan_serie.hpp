@@ -38,7 +38,7 @@ struct intervalle {
 intervalle intervalle_wilson(std::int64_t succes, std::int64_t essais);
 
 // Wide enough for any sum of a series' figures.
-__extension__ typedef __int128 entier_large;
+__extension__ using entier_large = __int128;
 
 // `numerateur / denominateur` (both at least 0, the second above 0) with `decimales` digits after
 // the point, ties rounded up: computed on the integers, so that 0.685 and 0.615 round alike
