@@ -2,11 +2,13 @@
 #include <vector>
 
 #include "cli/ligne_commande.hpp"
+#include "game/limite_taille.hpp"
 #include "replay/rejeu.hpp"
 #include "serie/mode_partie.hpp"
 #include "setup/tolvek.hpp"
 
 int main(int argc, char** argv) {
+  tolvek::limite_taille_comme_disque_plein();
   using tolvek::ligne_commande;
   const ligne_commande l = tolvek::analyse_ligne_commande(argc, argv);
   switch (l.quoi) {

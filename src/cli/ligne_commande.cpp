@@ -388,6 +388,13 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       throw refus{"L'option --partie attend deux noms de fichier : LABYRINTHE ROBOTS"};
     l.partie.fichier_labyrinthe = operandes[0];
     l.partie.fichier_robots = operandes[1];
+    // The last game's number, I + K - 1, must be a number too.
+    const demande_partie& p = l.partie;
+    if (p.premiere_partie - 1 > std::numeric_limits<std::int64_t>::max() - p.parties)
+      throw refus{"Les options --premiere-partie " + std::to_string(p.premiere_partie) +
+                  " et --parties " + std::to_string(p.parties) +
+                  " numeroteraient des parties au-dela de " +
+                  std::to_string(std::numeric_limits<std::int64_t>::max())};
     l.quoi = ligne_commande::action::partie;
     return;
   }

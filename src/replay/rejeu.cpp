@@ -1,6 +1,10 @@
 #include "replay/rejeu.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -205,10 +209,18 @@ fs::path prepare_dossier(const std::string& nom, bool ecraser) {
   if (!ecraser)
     erreur("Le dossier des images contient deja des images tour_*.png :",
            nom + " (--ecraser les remplace)");
+  // Everything is looked at before anything is removed, so a refusal leaves the folder whole.
+  const auto ne_peut_effacer = [&](const fs::path& p, const std::string& raison) {
+    erreur("Les anciennes images ne peuvent pas etre effacees :",
+           p.filename().string() + " : " + raison);
+  };
+  if (::access(dossier.c_str(), W_OK | X_OK) != 0)
+    ne_peut_effacer(anciennes.front(), std::strerror(errno));
   for (const fs::path& p : anciennes)
-    if (!fs::remove(p, code) && code)
-      erreur("Les anciennes images ne peuvent pas etre effacees :",
-             p.filename().string() + " : " + code.message());
+    if (fs::symlink_status(p, code).type() == fs::file_type::directory)
+      ne_peut_effacer(p, "c'est un dossier");
+  for (const fs::path& p : anciennes)
+    if (!fs::remove(p, code) && code) ne_peut_effacer(p, code.message());
   return dossier;
 }
 

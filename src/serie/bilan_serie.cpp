@@ -24,7 +24,29 @@ std::string a_gauche(const std::string& texte, std::size_t largeur) {
   return texte.size() >= largeur ? texte : texte + std::string(largeur - texte.size(), ' ');
 }
 
+constexpr std::size_t absentes_nommees = 10;
+
 }  // namespace
+
+std::string decimal_arrondi(entier_large numerateur, entier_large denominateur, int decimales) {
+  entier_large echelle = 1;
+  for (int i = 0; i < decimales; ++i) echelle *= 10;
+  const entier_large arrondi = (2 * numerateur * echelle + denominateur) / (2 * denominateur);
+  const auto chiffres = [](entier_large n) {
+    std::string t;
+    do {
+      t.insert(t.begin(), static_cast<char>('0' + static_cast<int>(n % 10)));
+      n /= 10;
+    } while (n > 0);
+    return t;
+  };
+  std::string t = chiffres(arrondi / echelle);
+  if (decimales > 0) {
+    const std::string apres = chiffres(arrondi % echelle);
+    t += "." + std::string(static_cast<std::size_t>(decimales) - apres.size(), '0') + apres;
+  }
+  return t;
+}
 
 void moyenne_ecart::ajoute(double valeur) {
   ++nombre_;
@@ -65,8 +87,17 @@ void bilan_serie::ajoute(const resultat_partie& resultat) {
     if (vainqueur == r.numero) ++e.victoires;
     e.echecs += r.echecs_cerveau;
     e.survivants.ajoute(r.survivants);
-    if (r.tour_dernier_mort) e.dernier_mort.ajoute(static_cast<double>(*r.tour_dernier_mort));
+    e.somme_survivants += r.survivants;
+    if (r.tour_dernier_mort) {
+      e.dernier_mort.ajoute(static_cast<double>(*r.tour_dernier_mort));
+      e.somme_dernier_mort += *r.tour_dernier_mort;
+    }
   }
+}
+
+void bilan_serie::absente_du_fichier(std::int64_t numero) {
+  ++absentes_;
+  if (premieres_absentes_.size() < absentes_nommees) premieres_absentes_.push_back(numero);
 }
 
 std::string bilan_serie::texte() const {
@@ -88,24 +119,37 @@ std::string bilan_serie::texte() const {
        a_droite("Dernier mort (ecart, parties)", dernier) +
        (avec_cerveaux_ ? a_droite("Echecs", echecs) : std::string()) + "\n" + filet;
   for (const equipe& e : equipes_) {
+    // No game finished: no rate and no mean, rather than figures of nothing.
     const intervalle i = intervalle_wilson(e.victoires, parties_);
-    const double proportion =
-        parties_ ? static_cast<double>(e.victoires) / static_cast<double>(parties_) : 0.0;
+    const std::string rate =
+        parties_ ? decimal_arrondi(entier_large{100} * e.victoires, parties_, 1) + " %" : "-";
+    const std::string fourchette =
+        parties_ ? format("[%.1f ; %.1f] %%", 100 * i.bas, 100 * i.haut) : "-";
+    const std::string restants = parties_ ? decimal_arrondi(e.somme_survivants, parties_, 2) +
+                                                format(" (%.2f)", e.survivants.ecart_type())
+                                          : "-";
     t += " " + a_gauche(e.nom, largeur_nom) + a_droite(std::to_string(e.victoires), victoires) +
-         a_droite(format("%.1f %%", 100 * proportion), taux) +
-         a_droite(format("[%.1f ; %.1f] %%", 100 * i.bas, 100 * i.haut), ic) +
-         a_droite(format("%.2f (%.2f)", e.survivants.moyenne(), e.survivants.ecart_type()),
-                  survivants);
+         a_droite(rate, taux) + a_droite(fourchette, ic) + a_droite(restants, survivants);
     const std::string mort =
         e.dernier_mort.nombre() == 0
             ? "-"
-            : format("%.1f (%.1f", e.dernier_mort.moyenne(), e.dernier_mort.ecart_type()) + ", " +
+            : decimal_arrondi(e.somme_dernier_mort, e.dernier_mort.nombre(), 1) +
+                  format(" (%.1f", e.dernier_mort.ecart_type()) + ", " +
                   std::to_string(e.dernier_mort.nombre()) + ")";
     t += a_droite(mort, dernier);
     if (avec_cerveaux_) t += a_droite(std::to_string(e.echecs), echecs);
     t += "\n";
   }
-  return t + filet;
+  t += filet;
+  if (absentes_ > 0) {
+    std::string noms;
+    for (const std::int64_t n : premieres_absentes_)
+      noms += (noms.empty() ? "" : ", ") + std::to_string(n);
+    if (absentes_ > static_cast<std::int64_t>(premieres_absentes_.size())) noms += ", ...";
+    t += " Fichier de resultats incomplet : " + std::to_string(absentes_) +
+         " de ces parties n'y sont pas (" + noms + ")\n";
+  }
+  return t;
 }
 
 }  // namespace tolvek::serie

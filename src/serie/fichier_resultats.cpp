@@ -57,7 +57,8 @@ fichier_resultats::fichier_resultats(const std::string& nom,
 void fichier_resultats::ecrit_dans_zone_reserv(const resultat_partie& resultat) {
   for (const std::string& ligne : lignes_csv(resultat))
     p_afficher::put_line_dans_zone_reserv(fichier_, ligne);
-  p_afficher::flush(fichier_);
+  // A game's rows in one write, kept whole or not at all.
+  p_afficher::flush_entier(fichier_);
 }
 
 void fichier_resultats::ferme() { p_afficher::close(fichier_); }

@@ -35,7 +35,7 @@ constexpr int fin_normale = 0;
 constexpr int fin_sur_erreur = 1;
 constexpr int fin_sur_refus = 2;
 constexpr int fin_sur_peripherique = 3;
-constexpr int fin_trace_incomplete = 4;
+constexpr int fin_incomplete = 4;
 
 // An error already printed, and the status it ends with.
 struct refus {
@@ -45,6 +45,8 @@ struct refus {
 [[noreturn]] void refuse(int statut, const std::string& premiere, const std::string& suite = {}) {
   std::cerr << " Erreur :  " << premiere << '\n';
   if (!suite.empty()) std::cerr << "           " << suite << '\n';
+  // A request that cannot be met as written is told as every other such request: with the usage.
+  if (statut == fin_sur_refus) std::cerr << usage();
   throw refus{statut};
 }
 
@@ -107,6 +109,7 @@ std::optional<std::string> ne_peut_etre_cree(const std::string& nom) {
   std::error_code erreur;
   const fs::path chemin(nom);
   if (fs::is_directory(chemin, erreur)) return "c'est un dossier";
+  if (auto lien = p_afficher::lien_refuse(nom)) return lien;
   if (fs::exists(chemin, erreur)) {
     if (::access(nom.c_str(), W_OK) != 0) return "ecriture interdite";
     return std::nullopt;
@@ -136,9 +139,20 @@ void verifie_sorties(const demande_partie& d, const std::vector<p_afficher::iden
     const std::vector<std::string> traces =
         serie ? traces_existantes(*d.trace, d.premiere_partie, derniere)
               : std::vector<std::string>{*d.trace};
+    // A numbered name is made only from the name of a regular file: a device (/dev/full), a
+    // folder or a link (/dev/stdout) would give names nobody meant (/dev/full-1, ...).
+    std::error_code erreur;
+    const auto genre = fs::symlink_status(*d.trace, erreur).type();
+    if (serie && genre != fs::file_type::not_found && genre != fs::file_type::regular)
+      refuse(fin_sur_refus, "Le fichier de trace " + *d.trace + " n'est pas un fichier ordinaire,",
+             "une serie ne peut pas numeroter ses traces d'apres lui");
     for (const std::string& t : traces)
       if (est_une_entree(t, e))
         refuse(fin_sur_refus, "Le fichier de trace " + t + " est un fichier d'entree");
+    // Every trace of the series that exists already is looked at now, not when its game comes.
+    for (const std::string& t : traces)
+      if (const auto raison = ne_peut_etre_cree(t))
+        refuse(fin_sur_erreur, "Impossible de creer le fichier de trace " + t, *raison);
     if (d.resultats && est_une_trace(*d.resultats, d))
       refuse(fin_sur_refus,
              "Le fichier de resultats " + *d.resultats + " est aussi un fichier de trace");
@@ -232,19 +246,25 @@ int joue(const demande_partie& d) {
     std::cerr << serie.bilan().texte() << std::flush;
   }
   bool erreur = fin.erreur;
+  bool complets = fin.resultats_complets;
   if (resultats) {
+    const bool deja_dit = resultats->a_echoue();
     try {
       resultats->ferme();
     } catch (const p_afficher::erreur_fichier& e) {
-      std::cerr << " Erreur :  Impossible d'ecrire le fichier de resultats " << *d.resultats
-                << "\n           " << e.what() << '\n';
-      erreur = true;
+      // A write that failed during the series was said then; a failure of the close is new.
+      if (!deja_dit) {
+        std::cerr << " Erreur :  Impossible d'ecrire le fichier de resultats " << *d.resultats
+                  << "\n           " << e.what() << '\n';
+        complets = false;
+      }
     }
   }
   if (erreur) return fin_sur_erreur;
   if (sortie_console::en_echec()) return fin_sur_peripherique;
   if (fin.interrompue) return 128 + signal_interruption.signal();
-  if (!fin.traces_completes) return fin_trace_incomplete;
+  // The games were played, but a file they wrote lacks some of them.
+  if (!fin.traces_completes || !complets) return fin_incomplete;
   return fin_normale;
 }
 

@@ -123,13 +123,18 @@ void serie_parties::rapporte(const resultat_partie& r) {
   bilan_.ajoute(r);
   progression_ << " Partie " << r.numero << " (" << compte_rendu_.terminees << "/"
                << reglages_.parties << ") : " << r.tours << " tours, " << issue(r) << std::endl;
-  if (resultats_ == nullptr) return;
+  if (resultats_ == nullptr) {
+    if (!compte_rendu_.resultats_complets) bilan_.absente_du_fichier(r.numero);
+    return;
+  }
   try {
     resultats_->ecrit_dans_zone_reserv(r);
   } catch (const p_afficher::erreur_fichier& e) {
+    // None of this game's rows is in the file; the games still under way finish without theirs.
     progression_ << " Erreur :  Impossible d'ecrire le fichier de resultats\n           "
                  << e.what() << std::endl;
-    compte_rendu_.erreur = true;
+    compte_rendu_.resultats_complets = false;
+    bilan_.absente_du_fichier(r.numero);
     arret_.store(true);
     resultats_ = nullptr;
   }

@@ -47,6 +47,9 @@ struct compte_rendu {
   bool interrompue = false;    // SIGINT or SIGTERM came: games were ended early or never started
   bool erreur = false;         // a game could not be played, or a row not written (said)
   bool traces_completes = true;
+  // A write to the results file failed: from that game on, the games finished have no rows
+  // there (the summary names them).
+  bool resultats_complets = true;
 };
 
 class serie_parties {

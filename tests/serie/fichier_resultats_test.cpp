@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
+#include "common/limite_taille_fichier.hpp"
 
 namespace tolvek::serie {
 namespace {
@@ -84,6 +85,32 @@ TEST(fichier_resultats, chaque_partie_est_sur_le_disque_des_qu_elle_est_ecrite) 
   EXPECT_EQ(d.lit("r.csv"), une_partie);
   f.ferme();
   EXPECT_EQ(d.lit("r.csv"), une_partie);
+}
+
+// A game's rows that do not all fit (the file-size limit falls inside them, as a full disk
+// would): none of them stays, the file ends with the game before, and the failure is raised.
+TEST(fichier_resultats, les_lignes_d_une_partie_entieres_ou_pas_du_tout) {
+  essai::dossier_temporaire d;
+  const std::string entete = ligne_entete_csv() + "\r\n";
+  const std::string premiere = "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298\r\n";
+  const std::string une_partie =
+      entete + premiere + "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,\r\n";
+  // Past the first game, the second's first row and part of its second.
+  for (const std::size_t de_plus : {std::size_t{1}, premiere.size(), premiere.size() + 5}) {
+    fichier_resultats f(d.fichier("r.csv"), {}, true);
+    {
+      p_afficher::zone_reservee zone;
+      f.ecrit_dans_zone_reserv(partie_7());
+    }
+    {
+      essai::limite_taille_fichier limite(une_partie.size() + de_plus);
+      p_afficher::zone_reservee zone;
+      EXPECT_THROW(f.ecrit_dans_zone_reserv(partie_7()), p_afficher::erreur_fichier) << de_plus;
+    }
+    EXPECT_TRUE(f.a_echoue());
+    EXPECT_EQ(d.lit("r.csv"), une_partie) << de_plus;
+    EXPECT_THROW(f.ferme(), p_afficher::erreur_fichier);
+  }
 }
 
 TEST(fichier_resultats, sans_entete_les_lignes_seules) {
