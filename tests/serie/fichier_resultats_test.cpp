@@ -92,9 +92,10 @@ TEST(fichier_resultats, chaque_partie_est_sur_le_disque_des_qu_elle_est_ecrite) 
 TEST(fichier_resultats, les_lignes_d_une_partie_entieres_ou_pas_du_tout) {
   essai::dossier_temporaire d;
   const std::string entete = ligne_entete_csv() + "\r\n";
-  const std::string premiere = "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298\r\n";
+  const std::string premiere = "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298,regle fixe,0\r\n";
   const std::string une_partie =
-      entete + premiere + "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,\r\n";
+      entete + premiere +
+      "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,,\"a,b.lua\",17\r\n";
   // Past the first game, the second's first row and part of its second.
   for (const std::size_t de_plus : {std::size_t{1}, premiere.size(), premiere.size() + 5}) {
     fichier_resultats f(d.fichier("r.csv"), {}, true);
