@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   const ligne_commande l = tolvek::analyse_ligne_commande(argc, argv);
   switch (l.quoi) {
     case ligne_commande::action::jouer:
-      return tolvek::programme_principal();
+      return tolvek::programme_principal(l.reproduire);
     case ligne_commande::action::aide:
       std::cout << tolvek::usage();
       return 0;

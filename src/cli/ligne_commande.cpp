@@ -41,10 +41,13 @@ enum code : int {
   o_premiere_partie,
   o_entete,
   o_sans_entete,
+  o_graine,
+  o_ordre_fixe,
   o_fin
 };
 
-enum class mode { tous, rejeu, partie };
+// jeu: every mode that plays a game, the interactive one and --partie.
+enum class mode { tous, rejeu, partie, jeu };
 
 struct option_connue {
   const char* nom;
@@ -80,6 +83,8 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"premiere-partie", required_argument, o_premiere_partie, mode::partie, "un numero de partie"},
     {"entete", no_argument, o_entete, mode::partie, nullptr},
     {"sans-entete", no_argument, o_sans_entete, mode::partie, nullptr},
+    {"graine", required_argument, o_graine, mode::jeu, "un nombre entier (la graine)"},
+    {"ordre-fixe", no_argument, o_ordre_fixe, mode::jeu, nullptr},
 }};
 
 const option_connue& connue(int quoi) {
@@ -122,6 +127,17 @@ std::int64_t entier(const option_connue& o, std::string_view texte, std::int64_t
             : "un nombre entier de " + std::to_string(minimum) + " a " + std::to_string(maximum);
     throw refus{"L'option " + nom_long(o) + " attend " + borne + ", pas : " + std::string(texte)};
   }
+  return valeur;
+}
+
+std::uint64_t graine(const option_connue& o, std::string_view texte) {
+  std::uint64_t valeur = 0;
+  const char* fin = texte.data() + texte.size();
+  const auto [p, erreur] = std::from_chars(texte.data(), fin, valeur);
+  if (erreur != std::errc() || p != fin)
+    throw refus{"L'option " + nom_long(o) + " attend un nombre entier de 0 a " +
+                std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                ", pas : " + std::string(texte)};
   return valeur;
 }
 
@@ -179,7 +195,7 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
   std::array<int, o_fin> vues{};
   bool aide = false, version = false;
   mode choisi = mode::tous;
-  const option_connue* premiere_du_mode[3] = {nullptr, nullptr, nullptr};
+  const option_connue* premiere_du_mode[4] = {nullptr, nullptr, nullptr, nullptr};
   for (int c; (c = getopt_long(argc, arguments, "-:h", table.data(), nullptr)) != -1;) {
     if (c == 1) {
       operandes.emplace_back(optarg);
@@ -282,12 +298,19 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
         break;
       case o_premiere_partie:
         p.premiere_partie = entier(o, v, 1, sans_borne);
+        p.morceau = true;
         break;
       case o_entete:
         p.entete = true;
         break;
       case o_sans_entete:
         p.entete = false;
+        break;
+      case o_graine:
+        l.reproduire.graine = graine(o, v);
+        break;
+      case o_ordre_fixe:
+        l.reproduire.ordre_fixe = true;
         break;
       case o_fin:
         break;
@@ -315,6 +338,10 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
     throw refus{"L'option " + nom_long(*rejeu) + " ne va qu'avec --rejouer FICHIER"};
   if (partie && !vues[o_partie])
     throw refus{"L'option " + nom_long(*partie) + " ne va qu'avec --partie LABYRINTHE ROBOTS"};
+  if (const option_connue* jeu = premiere_du_mode[static_cast<int>(mode::jeu)];
+      jeu && vues[o_rejouer])
+    throw refus{"L'option " + nom_long(*jeu) + " ne va pas avec --rejouer (elle sert aux parties)"};
+  l.partie.reproduire = l.reproduire;
   if (vues[o_partie]) {
     if (operandes.size() != 2)
       throw refus{"L'option --partie attend deux noms de fichier : LABYRINTHE ROBOTS"};
@@ -383,6 +410,12 @@ std::string_view usage() {
          "   --premiere-partie I   numero de la premiere partie (series en morceaux)\n"
          "   --entete, --sans-entete\n"
          "                         ligne d'entete du CSV (par defaut : a la partie 1)\n"
+         "\n"
+         " Options de toute partie (tolvek, tolvek --partie) :\n"
+         "   --graine S            graine des tirages (serie : celle de la partie N\n"
+         "                         vient de S et de N)\n"
+         "   --ordre-fixe          les robots d'un tour jouent l'un apres l'autre,\n"
+         "                         par numero : meme graine, meme partie\n"
          "\n"
          " Touches du rejeu (sans ENTER, dans la console ou dans la fenetre) :\n"
          "   P        ->  change l'etat de la pause\n"

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "game/jeu.hpp"
+#include "game/reproduction.hpp"
 
 namespace tolvek {
 
@@ -48,15 +49,18 @@ struct demande_partie {
   std::int64_t parallele = 1;
   std::optional<std::string> resultats;  // CSV file
   std::int64_t premiere_partie = 1;      // number of the first game of this series
+  bool morceau = false;                  // --premiere-partie given: a piece of a longer series
   std::optional<bool> entete;            // header row of the CSV; by default at game 1 only
+  reproduction reproduire;               // --graine, --ordre-fixe
 };
 
 struct ligne_commande {
   enum class action { jouer, aide, version, rejouer, partie, erreur };
   action quoi = action::jouer;
-  demande_rejeu rejeu;    // rejouer
-  demande_partie partie;  // partie
-  std::string erreur;     // erreur: the error line, printed before the usage
+  demande_rejeu rejeu;      // rejouer
+  demande_partie partie;    // partie
+  reproduction reproduire;  // jouer and partie (also in `partie`)
+  std::string erreur;       // erreur: the error line, printed before the usage
 };
 
 ligne_commande analyse_ligne_commande(int argc, const char* const* argv);

@@ -33,7 +33,8 @@ struct reglages_partie {
   std::chrono::nanoseconds duree_tour{0};
   std::optional<std::int64_t> tours;
   std::uint64_t graine = 0;
-  std::string titre;  // printed before the rankings when not empty
+  bool ordre_fixe = false;  // the robots of a turn act in number order (moteur::ordre_fixe)
+  std::string titre;        // printed before the rankings when not empty
 };
 
 // The trace could not be created or its header written; nothing was played, and a file left

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "game/jeu.hpp"
+#include "game/reproduction.hpp"
 
 namespace tolvek {
 
@@ -19,6 +20,9 @@ struct options_partie {
   bool active_statistique = false;
   bool active_debug = false;
   t_tab_activation_message filtre_messages;
+  // A seed given is the game's; without one it is drawn from the clock. With either option the
+  // seed is printed before the game starts.
+  reproduction reproduire;
 };
 
 [[nodiscard]] bool partie(const dimensions& dims, t_labyrinthe& labyrinthe,

@@ -46,7 +46,8 @@ struct fichiers_du_programme {
 // Step 9: the game types exist from here on, and so do the maze and the robot table. Returns
 // false when the game's trace is incomplete.
 bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
-                   const nombres_robots_equipes& nombres, bool active_tracage) {
+                   const nombres_robots_equipes& nombres, bool active_tracage,
+                   const reproduction& reproduire) {
   const dimensions dims(taille.hauteur, taille.largeur, nombres.nombre_robots,
                         nombres.nombre_equipes);
   // Declared in this order so that, on every way out, the maze is released before the robot
@@ -73,7 +74,8 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
                    .nom_fichier_tracage = f.nom_fichier_tracage,
                    .active_statistique = options.active_statistique,
                    .active_debug = options.active_debug,
-                   .filtre_messages = options.filtre_messages});
+                   .filtre_messages = options.filtre_messages,
+                   .reproduire = reproduire});
   } catch (const std::bad_alloc& e) {
     p_afficher::put_line_erreur_a_part("Erreur :  Memoire insuffisante!");
     // A thread the system refused: which of its limits was reached.
@@ -83,7 +85,7 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
   }
 }
 
-bool deroule(fichiers_du_programme& f) {
+bool deroule(fichiers_du_programme& f, const reproduction& reproduire) {
   presentation();
   banniere_saisie_fichiers();
   ouvre_fichier_labyrinthe(f.fichier_labyrinthe, f.nom_fichier_labyrinthe);
@@ -94,7 +96,7 @@ bool deroule(fichiers_du_programme& f) {
                        f.nom_fichier_robots);
   const taille_labyrinthe taille = lit_taille_labyrinthe(f.fichier_labyrinthe, std::cout);
   const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(f.fichier_robots, std::cout);
-  return instancie_jeu(f, taille, nombres, active_tracage);
+  return instancie_jeu(f, taille, nombres, active_tracage, reproduire);
 }
 
 // Closes what is still open. A trace file still open has an unfinished header and goes; one
@@ -158,13 +160,13 @@ int termine_apres_erreur(fichiers_du_programme& f, int statut) {
 
 }  // namespace
 
-int programme_principal() {
+int programme_principal(const reproduction& reproduire) {
   console::installe();
   // Every write to the console goes through it, so a failed one is seen wherever it happens.
   sortie_console::suivi suivi_console(std::cout, STDOUT_FILENO);
   fichiers_du_programme f;
   try {
-    const bool trace_complete = deroule(f);
+    const bool trace_complete = deroule(f, reproduire);
     // The console's output failed during the game: each thread that met it has said so, and the
     // game has ended in order, its trace whole unless a write to it failed too.
     if (sortie_console::en_echec()) return fin_sur_peripherique;
