@@ -34,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(champs, champ_csv_rfc,
 resultat_partie partie_7() {
   resultat_partie r;
   r.numero = 7;
+  r.graine = 18446744073709551615ULL;
   r.tours = 312;
   r.cause = cause_fin::equipe_seule;
   r.equipes = {{.numero = 1,
@@ -54,15 +55,17 @@ resultat_partie partie_7() {
 TEST(fichier_resultats, une_ligne_par_equipe_dans_l_ordre_de_l_entete) {
   EXPECT_EQ(ligne_entete_csv(),
             "partie,tours,equipe,nom_equipe,robots_depart,survivants,destructions,victoire,fin,"
-            "tour_dernier_mort");
+            "tour_dernier_mort,graine");
   EXPECT_EQ(
       lignes_csv(partie_7()),
-      (std::vector<std::string>{"7,312,1,Equipe 1,3,0,1,0,equipe_seule,298",
-                                "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,"}));
+      (std::vector<std::string>{"7,312,1,Equipe 1,3,0,1,0,equipe_seule,298,18446744073709551615",
+                                "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,,"
+                                "18446744073709551615"}));
   resultat_partie limite = partie_7();
   limite.cause = cause_fin::limite_tours;
+  limite.graine = 0;
   EXPECT_EQ(lignes_csv(limite)[1],
-            "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,0,limite_tours,");
+            "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,0,limite_tours,,0");
 }
 
 TEST(fichier_resultats, chaque_partie_est_sur_le_disque_des_qu_elle_est_ecrite) {
@@ -76,8 +79,8 @@ TEST(fichier_resultats, chaque_partie_est_sur_le_disque_des_qu_elle_est_ecrite) 
     f.ecrit_dans_zone_reserv(partie_7());
   }
   const std::string une_partie =
-      entete + "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298\r\n" +
-      "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,\r\n";
+      entete + "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298,18446744073709551615\r\n" +
+      "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,,18446744073709551615\r\n";
   // Read while the file is still open: nothing waits in a buffer.
   EXPECT_EQ(d.lit("r.csv"), une_partie);
   f.ferme();
