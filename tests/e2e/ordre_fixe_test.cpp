@@ -71,6 +71,27 @@ std::vector<std::string> lignes(const std::string& texte) {
   return l;
 }
 
+// Whether, under every turn's header, the robots' lines come in robot-number order, and the turns
+// hold some.
+testing::AssertionResult robots_en_ordre_sous_chaque_en_tete(const std::string& trace) {
+  int tours = 0;
+  int precedent = 0;
+  for (const std::string& l : lignes(essai::sans_cr(trace))) {
+    if (l.starts_with(" NO TOUR :")) {
+      ++tours;
+      precedent = 0;
+    } else if (l.starts_with(" \"") && l.size() > 12 && l[11] == 'R') {
+      const int numero = std::stoi(l.substr(12));
+      if (numero < precedent)
+        return testing::AssertionFailure()
+               << "tour " << tours << " : " << l << " apres R" << precedent;
+      precedent = numero;
+    }
+  }
+  if (tours < 10) return testing::AssertionFailure() << tours << " tours seulement";
+  return testing::AssertionSuccess();
+}
+
 // One run of the program in a folder of its own holding the example files.
 struct execution {
   essai::dossier_temporaire dossier;
@@ -123,6 +144,7 @@ TEST(ordre_fixe, une_partie_sans_question_redonne_sa_trace_sur_tous_les_processe
     EXPECT_NE(trace.find(" est mort"), std::string::npos);
     EXPECT_NE(ecran.find("\nNombre de tours : "), std::string::npos) << ecran;
     EXPECT_EQ(trace.find("Nombre de tours : "), std::string::npos);
+    EXPECT_TRUE(robots_en_ordre_sous_chaque_en_tete(trace));
     if (reference.empty()) {
       reference = sans_date(trace);
       // The replay takes it.
@@ -242,6 +264,7 @@ class jeu_interactif : public testing::Test, protected essai::conversation {
 TEST_F(jeu_interactif, le_meme_jeu_sur_tous_les_processeurs_et_sur_un) {
   const std::string premiere = joue(false);
   ASSERT_NE(premiere.find("FIN DE PARTIE"), std::string::npos) << premiere;
+  EXPECT_TRUE(robots_en_ordre_sous_chaque_en_tete(premiere));
   EXPECT_NE(premiere.find(" est mort"), std::string::npos);
   const std::string seconde = joue(true);
   EXPECT_EQ(sans_date(seconde), sans_date(premiere));
