@@ -37,6 +37,19 @@ INSTANTIATE_TEST_SUITE_P(noms, nom_de_trace,
                                          nom{"a.b.txt", 2, true, "a.b-2.txt"},
                                          nom{"/tmp/x.y/trace", 5, true, "/tmp/x.y/trace-5"}));
 
+// A single game plays the seed it is given; the games of a series, and a game numbered as a
+// piece of one, play their number's.
+TEST(graine_partie, donnee_ou_tiree_du_numero) {
+  reglages_serie r;
+  r.graine = 42;
+  for (const std::int64_t n : {1, 2, 26, 1000000}) {
+    r.derivee = true;
+    EXPECT_EQ(graine_de_la_partie(r, n), graine_partie(42, n));
+    r.derivee = false;
+    EXPECT_EQ(graine_de_la_partie(r, n), 42u);
+  }
+}
+
 TEST(graine_partie, chaque_partie_la_sienne) {
   std::set<std::uint64_t> graines;
   for (std::int64_t n = 1; n <= 10000; ++n) graines.insert(graine_partie(42, n));
