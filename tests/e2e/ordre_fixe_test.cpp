@@ -225,8 +225,9 @@ TEST(ordre_fixe, la_graine_d_une_partie_de_la_serie_la_rejoue_seule) {
 
 class jeu_interactif : public testing::Test, protected essai::conversation {
  protected:
-  // The example files, a trace and every message kind, no statistics, no debug mode; once the
-  // game starts, the speed raised to its top, which changes how long a turn lasts, not the game.
+  // The example files, a trace and every message kind, the statistics on, no debug mode; once
+  // the game starts, the speed raised to its top, which changes how long a turn lasts, not the
+  // game.
   std::string joue(bool un_processeur) {
     for (const char* f : {"lab.txt", "robots.txt"})
       fs::copy_file(exemples + f, dossier.fichier(f), fs::copy_options::overwrite_existing);
@@ -243,7 +244,7 @@ class jeu_interactif : public testing::Test, protected essai::conversation {
     repond(" Entrez le nom du fichier des robots (defaut=robots.txt) :\r\n > ", "\n");
     repond(" texte (ralentit l'execution!) (o/n) ? ", "o\n");
     repond(" Entrez le nom du fichier de tracage (defaut=trace.txt) :\r\n > ", "\n");
-    repond(" Desirez-vous activer les statistiques (o/n) ? ", "n\n");
+    repond(" Desirez-vous activer les statistiques (o/n) ? ", "o\n");
     repond(" Desirez-vous activer le mode debug (o/n) ? ", "n\n");
     for (const char* genre : {"AVANCE", "TIRE_DEVANT", "TOURNE_DROITE", "TOURNE_GAUCHE",
                               "FUT_ATTAQUE", "PREND_GENERATEUR", "EST_DETRUIT"})
@@ -265,6 +266,9 @@ TEST_F(jeu_interactif, le_meme_jeu_sur_tous_les_processeurs_et_sur_un) {
   const std::string premiere = joue(false);
   ASSERT_NE(premiere.find("FIN DE PARTIE"), std::string::npos) << premiere;
   EXPECT_TRUE(robots_en_ordre_sous_chaque_en_tete(premiere));
+  // The summary at the start is on the console only.
+  EXPECT_NE(essai::sans_cr(terminal->ecran()).find("\nNombre de tours : "), std::string::npos);
+  EXPECT_EQ(premiere.find("Nombre de tours : "), std::string::npos);
   EXPECT_NE(premiere.find(" est mort"), std::string::npos);
   const std::string seconde = joue(true);
   EXPECT_EQ(sans_date(seconde), sans_date(premiere));
