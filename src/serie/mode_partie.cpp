@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "adagraph/display.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
 #include "serie/donnees_partie.hpp"
 #include "serie/fichier_resultats.hpp"
 #include "serie/interruption.hpp"
+#include "serie/manque_de_memoire.hpp"
 #include "serie/serie_parties.hpp"
 
 namespace tolvek::serie {
@@ -30,8 +33,8 @@ namespace fs = std::filesystem;
 constexpr int fin_normale = 0;
 constexpr int fin_sur_erreur = 1;
 constexpr int fin_sur_refus = 2;
+constexpr int fin_sur_peripherique = 3;
 constexpr int fin_trace_incomplete = 4;
-constexpr int fin_interrompue = 128 + SIGINT;
 
 // An error already printed, and the status it ends with.
 struct refus {
@@ -165,6 +168,9 @@ int joue(const demande_partie& d) {
   for (const std::string& nom : {d.fichier_labyrinthe, d.fichier_robots})
     if (const auto id = p_afficher::identite(nom)) entrees.push_back(*id);
   verifie_sorties(d, entrees);
+  // A standard output found closed: nobody would see a game, so none is played and nothing is
+  // created, as the interactive program asks nothing more.
+  if (sortie_console::en_echec()) return fin_sur_peripherique;
 
   reglages_serie reglages;
   reglages_partie& partie = reglages.partie;
@@ -215,27 +221,42 @@ int joue(const demande_partie& d) {
     }
   }
   if (erreur) return fin_sur_erreur;
-  if (fin.interrompue) return fin_interrompue;
+  if (sortie_console::en_echec()) return fin_sur_peripherique;
+  if (fin.interrompue) return 128 + signal_interruption.signal();
   if (!fin.traces_completes) return fin_trace_incomplete;
   return fin_normale;
+}
+
+void dit_panne_peripherique() {
+  std::cerr << " Erreur :  Le programme ne peut se terminer correctement du a\n"
+               "           des problemes avec votre peripherique de stockage.\n";
 }
 
 }  // namespace
 
 int joue_sans_question(const demande_partie& demande) {
+  // Every write to the console goes through it, so a failed one is seen wherever it happens; a
+  // closed standard output is taken by /dev/null before any file can get its number.
+  sortie_console::suivi suivi_console(std::cout, STDOUT_FILENO);
   try {
-    return joue(demande);
+    const int statut = joue(demande);
+    // The games saw the console fail and ended in order; the error output may still be seen.
+    if (statut == fin_sur_peripherique) dit_panne_peripherique();
+    return statut;
   } catch (const refus& r) {
     return r.statut;
   } catch (const FIN_PROGRAMME&) {
     return fin_sur_erreur;
-  } catch (const std::ios_base::failure&) {
-    std::cerr << " Erreur :  Le programme ne peut se terminer correctement du a\n"
-                 "           des problemes avec votre peripherique de stockage.\n";
+  } catch (const erreur_fichier_entree& e) {
+    // An input file that could not be read to its end: told like its format errors.
+    e.affiche(std::cerr);
     return fin_sur_erreur;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::ios_base::failure&) {
+    dit_panne_peripherique();
+    return fin_sur_erreur;
+  } catch (const std::bad_alloc& e) {
     std::cout.flush();
-    std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
+    std::cerr << texte_manque_de_memoire(e) << std::flush;
     return fin_sur_erreur;
   }
 }

@@ -14,7 +14,8 @@ namespace tolvek::serie {
 enum class cause_fin {
   equipe_seule,  // fewer than two teams had a robot left
   limite_tours,  // --tours reached with two teams or more still playing
-  interruption   // SIGINT: ended at the end of a turn, like the stop key
+  interruption   // SIGINT, SIGTERM or a failed console: ended at the end of a turn, like the stop
+                 // key
 };
 
 // Its word in the results file.

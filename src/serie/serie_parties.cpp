@@ -6,7 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "game/manque_de_threads.hpp"
 #include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
+#include "serie/manque_de_memoire.hpp"
 #include "serie/repartition_processeurs.hpp"
 
 namespace tolvek::serie {
@@ -68,8 +71,9 @@ compte_rendu serie_parties::joue() {
     for (std::int64_t i = 0; i < fils; ++i)
       joueurs.emplace_back([this, t = tranche(permis, fils, i)] { joue_les_parties(t); });
   } catch (const std::system_error&) {
-    // The games go on with the players there are; with none, the shortage is the caller's.
-    if (joueurs.empty()) throw std::bad_alloc();
+    // The games go on with the players there are; with none, the shortage is the caller's, with
+    // the limit reached.
+    if (joueurs.empty()) throw manque_de_threads();
   }
   for (std::jthread& j : joueurs) j.join();
   std::lock_guard v(m_);
@@ -80,7 +84,8 @@ compte_rendu serie_parties::joue() {
 void serie_parties::joue_les_parties(const std::vector<int>& processeurs) {
   if (!processeurs.empty()) restreint_le_fil(processeurs);
   for (;;) {
-    if (arret_.load() || interruption_.load()) return;
+    // A console that has failed ends the series as an interruption does: nobody sees it.
+    if (arret_.load() || interruption_.load() || sortie_console::en_echec()) return;
     const std::int64_t rang = prochaine_.fetch_add(1);
     if (rang >= reglages_.parties) return;
     joue_une(rang);
@@ -99,8 +104,8 @@ void serie_parties::joue_une(std::int64_t rang) {
   } catch (const trace_impossible& e) {
     signale_erreur(" Erreur :  Impossible de creer le fichier de trace\n           " +
                    std::string(e.what()) + "\n");
-  } catch (const std::bad_alloc&) {
-    signale_erreur("Erreur :  Memoire insuffisante!\n");
+  } catch (const std::bad_alloc& e) {
+    signale_erreur(texte_manque_de_memoire(e));
   }
 }
 

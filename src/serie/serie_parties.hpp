@@ -50,7 +50,7 @@ std::uint64_t graine_de_la_partie(const reglages_serie& reglages, std::int64_t n
 
 struct compte_rendu {
   std::int64_t terminees = 0;  // games played to their end (not interrupted)
-  bool interrompue = false;    // SIGINT came: games were ended early or never started
+  bool interrompue = false;    // SIGINT or SIGTERM came: games were ended early or never started
   bool erreur = false;         // a game could not be played, or a row not written (said)
   bool traces_completes = true;
 };
