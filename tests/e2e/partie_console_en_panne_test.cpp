@@ -177,7 +177,7 @@ TEST_P(partie_console_en_panne, la_partie_finit_en_ordre_avec_le_statut_3) {
   const std::vector<std::string> r = lignes(dossier.lit("r.csv"));
   ASSERT_EQ(r.size(), 1u + finies) << dossier.lit("r.csv");
   for (std::size_t i = 1; i < r.size(); ++i)
-    EXPECT_EQ(std::count(r[i].begin(), r[i].end(), ','), 9) << r[i];
+    EXPECT_EQ(std::count(r[i].begin(), r[i].end(), ','), 10) << r[i];
   EXPECT_NE(ecran.find(" Bilan de " + std::to_string(finies) + " partie(s)"), std::string::npos)
       << ecran;
   int traces = 0;
