@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
       std::vector<tolvek::choix_cerveau> cerveaux;
       for (const auto& c : l.cerveaux.equipes)
         cerveaux.push_back({.equipe = c.equipe, .fichier = c.fichier});
-      return tolvek::programme_principal(cerveaux,
-                                         l.cerveaux.budget.value_or(tolvek::budget_cerveau_defaut));
+      return tolvek::programme_principal(
+          cerveaux, l.cerveaux.budget.value_or(tolvek::budget_cerveau_defaut), l.reproduire);
     }
     case ligne_commande::action::aide:
       std::cout << tolvek::usage();

@@ -46,9 +46,12 @@ enum code : int {
   o_sans_entete,
   o_cerveau,
   o_budget_cerveau,
+  o_graine,
+  o_ordre_fixe,
   o_fin
 };
 
+// jeu: every mode that plays a game, the interactive one and --partie.
 enum class mode { tous, rejeu, partie, jeu };
 
 struct option_connue {
@@ -88,6 +91,8 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"sans-entete", no_argument, o_sans_entete, mode::partie, nullptr},
     {"cerveau", required_argument, o_cerveau, mode::jeu, "EQUIPE=FICHIER.lua"},
     {"budget-cerveau", required_argument, o_budget_cerveau, mode::jeu, "un nombre d'instructions"},
+    {"graine", required_argument, o_graine, mode::jeu, "un nombre entier (la graine)"},
+    {"ordre-fixe", no_argument, o_ordre_fixe, mode::jeu, nullptr},
 }};
 
 const option_connue& connue(int quoi) {
@@ -130,6 +135,17 @@ std::int64_t entier(const option_connue& o, std::string_view texte, std::int64_t
             : "un nombre entier de " + std::to_string(minimum) + " a " + std::to_string(maximum);
     throw refus{"L'option " + nom_long(o) + " attend " + borne + ", pas : " + std::string(texte)};
   }
+  return valeur;
+}
+
+std::uint64_t graine(const option_connue& o, std::string_view texte) {
+  std::uint64_t valeur = 0;
+  const char* fin = texte.data() + texte.size();
+  const auto [p, erreur] = std::from_chars(texte.data(), fin, valeur);
+  if (erreur != std::errc() || p != fin)
+    throw refus{"L'option " + nom_long(o) + " attend un nombre entier de 0 a " +
+                std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                ", pas : " + std::string(texte)};
   return valeur;
 }
 
@@ -339,6 +355,7 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
         break;
       case o_premiere_partie:
         p.premiere_partie = entier(o, v, 1, sans_borne);
+        p.morceau = true;
         break;
       case o_entete:
         p.entete = true;
@@ -351,6 +368,12 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
         break;
       case o_budget_cerveau:
         l.cerveaux.budget = entier(o, v, 1, std::numeric_limits<std::int32_t>::max());
+        break;
+      case o_graine:
+        l.reproduire.graine = graine(o, v);
+        break;
+      case o_ordre_fixe:
+        l.reproduire.ordre_fixe = true;
         break;
       case o_fin:
         break;
@@ -373,16 +396,17 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
   }
   const option_connue* rejeu = premiere_du_mode[static_cast<int>(mode::rejeu)];
   const option_connue* partie = premiere_du_mode[static_cast<int>(mode::partie)];
-  if (const option_connue* jeu = premiere_du_mode[static_cast<int>(mode::jeu)];
-      jeu && vues[o_rejouer])
-    throw refus{"L'option " + nom_long(*jeu) + " ne va pas avec --rejouer"};
-  l.partie.cerveaux = l.cerveaux;
   if (vues[o_rejouer] && vues[o_partie])
     throw refus{"Les options --rejouer et --partie ne vont pas ensemble"};
   if (rejeu && !vues[o_rejouer])
     throw refus{"L'option " + nom_long(*rejeu) + " ne va qu'avec --rejouer FICHIER"};
   if (partie && !vues[o_partie])
     throw refus{"L'option " + nom_long(*partie) + " ne va qu'avec --partie LABYRINTHE ROBOTS"};
+  if (const option_connue* jeu = premiere_du_mode[static_cast<int>(mode::jeu)];
+      jeu && vues[o_rejouer])
+    throw refus{"L'option " + nom_long(*jeu) + " ne va pas avec --rejouer (elle sert aux parties)"};
+  l.partie.cerveaux = l.cerveaux;
+  l.partie.reproduire = l.reproduire;
   if (vues[o_partie]) {
     if (operandes.size() != 2)
       throw refus{"L'option --partie attend deux noms de fichier : LABYRINTHE ROBOTS"};
@@ -461,9 +485,13 @@ std::string_view usage() {
          "   --entete, --sans-entete\n"
          "                         ligne d'entete du CSV (par defaut : a la partie 1)\n"
          "\n"
-         " Options de la partie (avec ou sans --partie) :\n"
+         " Options de toute partie (tolvek, tolvek --partie) :\n"
          "   --cerveau N=F.lua     l'equipe N decide par le script F.lua (fonction decide)\n"
          "   --budget-cerveau I    instructions Lua par decision (100000 par defaut)\n"
+         "   --graine S            graine des tirages (serie : celle de la partie N\n"
+         "                         vient de S et de N)\n"
+         "   --ordre-fixe          les robots d'un tour jouent l'un apres l'autre,\n"
+         "                         par numero : meme graine, meme partie\n"
          "\n"
          " Touches du rejeu (sans ENTER, dans la console ou dans la fenetre) :\n"
          "   P        ->  change l'etat de la pause\n"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/jeu.hpp"
+#include "game/reproduction.hpp"
 
 namespace tolvek {
 
@@ -60,8 +61,10 @@ struct demande_partie {
   std::int64_t parallele = 1;
   std::optional<std::string> resultats;  // CSV file
   std::int64_t premiere_partie = 1;      // number of the first game of this series
+  bool morceau = false;                  // --premiere-partie given: a piece of a longer series
   std::optional<bool> entete;            // header row of the CSV; by default at game 1 only
   demande_cerveaux cerveaux;
+  reproduction reproduire;  // --graine, --ordre-fixe
 };
 
 struct ligne_commande {
@@ -70,6 +73,7 @@ struct ligne_commande {
   demande_rejeu rejeu;        // rejouer
   demande_partie partie;      // partie
   demande_cerveaux cerveaux;  // jouer and partie (a copy in partie)
+  reproduction reproduire;    // jouer and partie (also in `partie`)
   std::string erreur;         // erreur: the error line, printed before the usage
 };
 

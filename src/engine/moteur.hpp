@@ -24,14 +24,14 @@ struct moteur {
   moteur(const dimensions& dimensions_jeu, t_labyrinthe& labyrinthe_jeu,
          t_tab_donnees_robots& donnees_robots,
          const t_tab_nombre_robots_equipe& nombre_robots_initial, bool tracage,
-         const t_nom_fichier& nom_tracage, std::uint64_t graine, acces_compteur& compteur_jeu)
+         const t_nom_fichier& nom_tracage, std::uint64_t graine_jeu, acces_compteur& compteur_jeu)
       : dims(dimensions_jeu),
         labyrinthe(labyrinthe_jeu),
         robots(dimensions_jeu, donnees_robots),
         actions(dimensions_jeu.nombre_robots()),
         scores(dimensions_jeu, robots, nombre_robots_initial),
-        graine_partie(graine),
-        generateur(graine),
+        generateur(graine_jeu),
+        graine(graine_jeu),
         compteur(compteur_jeu),
         regles(dimensions_jeu, labyrinthe, robots, actions, scores, compteur_jeu, generateur),
         active_tracage(tracage),
@@ -45,9 +45,14 @@ struct moteur {
   acces_donnees_robots robots;
   acces_stockage_actions actions;
   acces_scores scores;
-  // The game's seed: the engine's draws, and each scripted robot's own generator.
-  const std::uint64_t graine_partie;
   gen_booleen generateur;
+  // The game's seed: the engine's generator starts from it, and so does every draw of the game,
+  // each scripted robot's own generator included.
+  const std::uint64_t graine;
+  // The robots of a turn act one after another in number order, and nothing the trace receives
+  // depends on the clock: the same files, options and seed give the same game. Set before the
+  // game's threads are created, read only afterwards.
+  bool ordre_fixe = false;
   filtres_messages filtres;
   acces_compteur& compteur;
   methodes regles;

@@ -38,7 +38,7 @@ void t_tache_robot::corps() {
   } fermeture_cerveau{cerveau_};
   if (auto programme = jeu_.cerveaux.partage(equipe)) {
     try {
-      cerveau_ = std::make_unique<cerveau_lua>(programme, graine_robot(jeu_.graine_partie, n));
+      cerveau_ = std::make_unique<cerveau_lua>(programme, graine_robot(jeu_.graine, n));
     } catch (const erreur_cerveau& e) {
       // The top level checked at the start failed for this robot (its draws, its memory): every
       // decision of it is a failure.

@@ -16,7 +16,7 @@ std::string champ_csv(std::string_view texte) {
 
 std::string ligne_entete_csv() {
   return "partie,tours,equipe,nom_equipe,robots_depart,survivants,destructions,victoire,fin,"
-         "tour_dernier_mort,cerveau,echecs_cerveau";
+         "tour_dernier_mort,cerveau,echecs_cerveau,graine";
 }
 
 std::vector<std::string> lignes_csv(const resultat_partie& r) {
@@ -36,6 +36,7 @@ std::vector<std::string> lignes_csv(const resultat_partie& r) {
         e.tour_dernier_mort ? std::to_string(*e.tour_dernier_mort) : std::string(),
         champ_csv(e.cerveau),
         std::to_string(e.echecs_cerveau),
+        std::to_string(r.graine),
     };
     std::string ligne = champs[0];
     for (std::size_t i = 1; i < std::size(champs); ++i) ligne += "," + champs[i];

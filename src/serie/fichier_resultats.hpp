@@ -3,7 +3,8 @@
 // quotes doubled). The columns, in the order of the header row:
 //   partie, tours, equipe, nom_equipe, robots_depart, survivants, destructions, victoire (0/1),
 //   fin (equipe_seule or limite_tours), tour_dernier_mort (empty when the team lost no robot),
-//   cerveau (the team's script as given, or "regle fixe"), echecs_cerveau (its failed decisions)
+//   cerveau (the team's script as given, or "regle fixe"), echecs_cerveau (its failed decisions),
+//   graine (the game's seed)
 // Rows are written as games end and flushed at once, so an interrupted series keeps the rows of
 // every game it finished. A game's rows go in whole or not at all: a write that fails (a full
 // disk, a size limit) leaves the file at the end of the game before; the files of several shards

@@ -224,7 +224,9 @@ int joue(const demande_partie& d) {
   reglages.parties = d.parties;
   reglages.parallele = d.parallele;
   reglages.premiere = d.premiere_partie;
-  reglages.graine = graine_de_la_serie();
+  reglages.graine = d.reproduire.graine.value_or(graine_de_la_serie());
+  reglages.derivee = d.parties > 1 || d.morceau;
+  partie.ordre_fixe = d.reproduire.ordre_fixe;
 
   std::unique_ptr<fichier_resultats> resultats;
   if (d.resultats) {

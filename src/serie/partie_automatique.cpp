@@ -88,6 +88,7 @@ resultat_partie joue_partie(const donnees_partie& donnees, const reglages_partie
   moteur jeu(*donnees.dims, *copie_jeu.labyrinthe, copie_jeu.robots, donnees.nombre_robots_initial,
              r.trace.has_value(), nom_trace, r.graine, compteur);
   jeu.cerveaux = r.cerveaux;
+  jeu.ordre_fixe = r.ordre_fixe;
   assemblage_partie partie(jeu, durees{.tour = r.duree_tour});
   arbitre_fin arbitre(jeu, r.tours, interruption);
   partie.superviseur().definir_arret_automatique([&arbitre] { return arbitre.dernier_tour(); });
@@ -103,6 +104,7 @@ resultat_partie joue_partie(const donnees_partie& donnees, const reglages_partie
 
   resultat_partie resultat;
   resultat.numero = r.numero;
+  resultat.graine = r.graine;
   // The stop turn is not played, and the counter is not moved past it.
   resultat.tours = static_cast<std::int64_t>(compteur.valeur() - 1);
   resultat.cause = arbitre.cause();

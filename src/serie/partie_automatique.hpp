@@ -35,6 +35,7 @@ struct reglages_partie {
   std::chrono::nanoseconds duree_tour{0};
   std::optional<std::int64_t> tours;
   std::uint64_t graine = 0;
+  bool ordre_fixe = false;   // the robots of a turn act in number order (moteur::ordre_fixe)
   std::string titre;         // printed before the rankings when not empty
   cerveaux_partie cerveaux;  // the teams' scripts; none: the fixed rule for all
   std::vector<format_trace::cerveau_equipe> bloc_cerveaux;  // the trace's block

@@ -35,7 +35,8 @@ struct resultat_equipe {
 
 struct resultat_partie {
   std::int64_t numero = 0;
-  std::int64_t tours = 0;  // turns played, the stop turn left out
+  std::uint64_t graine = 0;  // the game's own seed: given back to a single game, it replays it
+  std::int64_t tours = 0;    // turns played, the stop turn left out
   cause_fin cause = cause_fin::limite_tours;
   std::vector<resultat_equipe> equipes;  // team 1 first
   bool trace_complete = true;            // false when a write to the game's trace failed

@@ -53,6 +53,10 @@ std::uint64_t graine_partie(std::uint64_t graine_serie, std::int64_t numero) {
   return z ^ (z >> 31);
 }
 
+std::uint64_t graine_de_la_partie(const reglages_serie& reglages, std::int64_t numero) {
+  return reglages.derivee ? graine_partie(reglages.graine, numero) : reglages.graine;
+}
+
 serie_parties::serie_parties(const donnees_partie& donnees, const reglages_serie& reglages,
                              fichier_resultats* resultats, const std::atomic<bool>& interruption,
                              std::ostream& progression)
@@ -98,7 +102,7 @@ void serie_parties::joue_une(std::int64_t rang) {
   reglages_partie r = reglages_.partie;
   r.numero = reglages_.premiere + rang;
   if (reglages_.trace) r.trace = nom_trace_partie(*reglages_.trace, r.numero, serie);
-  r.graine = graine_partie(reglages_.graine, r.numero);
+  r.graine = graine_de_la_partie(reglages_, r.numero);
   if (serie) r.titre = " PARTIE " + std::to_string(r.numero);
   try {
     rapporte(joue_partie(donnees_, r, interruption_));
@@ -115,14 +119,15 @@ void serie_parties::rapporte(const resultat_partie& r) {
   p_afficher::zone_reservee zone;
   if (!r.trace_complete) compte_rendu_.traces_completes = false;
   if (r.cause == cause_fin::interruption) {
-    progression_ << " Partie " << r.numero << " : interrompue apres " << r.tours << " tours"
-                 << std::endl;
+    progression_ << " Partie " << r.numero << " : interrompue apres " << r.tours
+                 << " tours, graine " << r.graine << std::endl;
     return;
   }
   ++compte_rendu_.terminees;
   bilan_.ajoute(r);
   progression_ << " Partie " << r.numero << " (" << compte_rendu_.terminees << "/"
-               << reglages_.parties << ") : " << r.tours << " tours, " << issue(r) << std::endl;
+               << reglages_.parties << ") : " << r.tours << " tours, " << issue(r) << ", graine "
+               << r.graine << std::endl;
   if (resultats_ == nullptr) {
     if (!compte_rendu_.resultats_complets) bilan_.absente_du_fichier(r.numero);
     return;

@@ -11,6 +11,7 @@
 
 #include "engine/cerveaux_partie.hpp"
 #include "game/jeu.hpp"
+#include "game/reproduction.hpp"
 
 namespace tolvek {
 
@@ -21,6 +22,9 @@ struct options_partie {
   bool active_debug = false;
   t_tab_activation_message filtre_messages;
   cerveaux_partie cerveaux;
+  // A seed given is the game's; without one it is drawn from the clock. With either option the
+  // seed is printed before the game starts.
+  reproduction reproduire;
 };
 
 [[nodiscard]] bool partie(const dimensions& dims, t_labyrinthe& labyrinthe,

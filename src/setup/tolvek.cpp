@@ -54,7 +54,8 @@ struct fichiers_du_programme {
 // Step 9: the game types exist from here on, and so do the maze and the robot table. Returns
 // false when the game's trace is incomplete.
 bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
-                   const nombres_robots_equipes& nombres, bool active_tracage) {
+                   const nombres_robots_equipes& nombres, bool active_tracage,
+                   const reproduction& reproduire) {
   const dimensions dims(taille.hauteur, taille.largeur, nombres.nombre_robots,
                         nombres.nombre_equipes);
   // Declared in this order so that, on every way out, the maze is released before the robot
@@ -82,7 +83,8 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
                    .active_statistique = options.active_statistique,
                    .active_debug = options.active_debug,
                    .filtre_messages = options.filtre_messages,
-                   .cerveaux = f.cerveaux.pour_la_partie(dims.nombre_equipes(), false)});
+                   .cerveaux = f.cerveaux.pour_la_partie(dims.nombre_equipes(), false),
+                   .reproduire = reproduire});
   } catch (const std::bad_alloc& e) {
     p_afficher::put_line_erreur_a_part("Erreur :  Memoire insuffisante!");
     // A thread the system refused: which of its limits was reached.
@@ -92,7 +94,7 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
   }
 }
 
-bool deroule(fichiers_du_programme& f) {
+bool deroule(fichiers_du_programme& f, const reproduction& reproduire) {
   presentation();
   banniere_saisie_fichiers();
   ouvre_fichier_labyrinthe(f.fichier_labyrinthe, f.nom_fichier_labyrinthe);
@@ -107,7 +109,7 @@ bool deroule(fichiers_du_programme& f) {
     std::cout << " Erreur :  " << *refus << '\n';
     throw equipe_de_cerveau_inconnue{};
   }
-  return instancie_jeu(f, taille, nombres, active_tracage);
+  return instancie_jeu(f, taille, nombres, active_tracage, reproduire);
 }
 
 // Closes what is still open. A trace file still open has an unfinished header and goes; one
@@ -171,7 +173,8 @@ int termine_apres_erreur(fichiers_du_programme& f, int statut) {
 
 }  // namespace
 
-int programme_principal(const std::vector<choix_cerveau>& cerveaux, std::int64_t budget_cerveau) {
+int programme_principal(const std::vector<choix_cerveau>& cerveaux, std::int64_t budget_cerveau,
+                        const reproduction& reproduire) {
   fichiers_du_programme f;
   try {
     f.cerveaux = charge_cerveaux(cerveaux, budget_cerveau);
@@ -183,7 +186,7 @@ int programme_principal(const std::vector<choix_cerveau>& cerveaux, std::int64_t
   // Every write to the console goes through it, so a failed one is seen wherever it happens.
   sortie_console::suivi suivi_console(std::cout, STDOUT_FILENO);
   try {
-    const bool trace_complete = deroule(f);
+    const bool trace_complete = deroule(f, reproduire);
     // The console's output failed during the game: each thread that met it has said so, and the
     // game has ended in order, its trace whole unless a write to it failed too.
     if (sortie_console::en_echec()) return fin_sur_peripherique;

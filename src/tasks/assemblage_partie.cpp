@@ -34,7 +34,9 @@ std::vector<t_tache_robot*> pointeurs(const std::vector<std::unique_ptr<t_tache_
 
 assemblage_partie::assemblage_partie(moteur& jeu, const durees& temps)
     : jeu_(jeu),
-      tours_(jeu.dims.nombre_robots()),
+      tours_(jeu.dims.nombre_robots(), jeu.ordre_fixe
+                                           ? sync::entree_par_tour::reveil::relais
+                                           : sync::entree_par_tour::reveil_selon_processeurs()),
       robots_(cree_robots(jeu, tours_)),
       superviseur_(jeu, tours_, pointeurs(robots_), temps) {}
 

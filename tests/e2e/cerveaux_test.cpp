@@ -94,7 +94,7 @@ TEST_P(script_hostile, la_partie_continue_et_finit_et_sa_trace_se_rejoue) {
   // Once for the robot and the kind, however many turns fail.
   EXPECT_EQ(occurrences(e, " Cerveau cerveau.lua : robot R2"), 1u) << e;
   EXPECT_EQ(occurrences(e, " Cerveau "), 1u) << e;
-  EXPECT_NE(e.find(" Partie 1 (1/1) : 6 tours, limite de tours, sans vainqueur\n"),
+  EXPECT_NE(e.find(" Partie 1 (1/1) : 6 tours, limite de tours, sans vainqueur, graine "),
             std::string::npos)
       << e;
   // The fallback, every turn: a left turn, never anything else.
@@ -303,10 +303,10 @@ TEST_F(cerveaux, une_serie_nomme_les_cerveaux_et_compte_les_echecs) {
   EXPECT_EQ(statut(), 0);
   const std::string csv = dossier.lit("r.csv");
   for (int p = 1; p <= 3; ++p) {
-    EXPECT_NE(csv.find(std::to_string(p) + ",5,1,Equipe 1,1,1,0,0,limite_tours,,tourne.lua,0\r\n"),
+    EXPECT_NE(csv.find(std::to_string(p) + ",5,1,Equipe 1,1,1,0,0,limite_tours,,tourne.lua,0,"),
               std::string::npos)
         << csv;
-    EXPECT_NE(csv.find(std::to_string(p) + ",5,2,Equipe 2,1,1,0,0,limite_tours,,faux.lua,5\r\n"),
+    EXPECT_NE(csv.find(std::to_string(p) + ",5,2,Equipe 2,1,1,0,0,limite_tours,,faux.lua,5,"),
               std::string::npos)
         << csv;
   }
@@ -366,8 +366,8 @@ TEST_F(cerveaux, cent_robots_scriptes_jouent_jusqu_au_bout) {
   EXPECT_EQ(ecran().find(" Cerveau "), std::string::npos) << ecran();
   EXPECT_NE(ecran().find(" Partie 1 (1/1) : "), std::string::npos) << ecran();
   const std::string csv = dossier.lit("r.csv");
-  EXPECT_NE(csv.find("regle.lua,0\r\n"), std::string::npos) << csv;
-  EXPECT_NE(csv.find("esquive.lua,0\r\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("regle.lua,0,"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("esquive.lua,0,"), std::string::npos) << csv;
   rejoue(-1);
 }
 
