@@ -158,6 +158,31 @@ TEST(ordre_fixe, une_partie_sans_question_redonne_sa_trace_sur_tous_les_processe
   }
 }
 
+// Two teams deciding by scripts, whose draws come from the game's seed too.
+TEST(ordre_fixe, deux_cerveaux_redonnent_leur_trace_sur_tous_les_processeurs_et_sur_un) {
+  const std::vector<std::string> arguments = {
+      "--partie",     "lab.txt",    "robots.txt",     "--sans-fenetre", "--graine",      "7",
+      "--ordre-fixe", "--cerveau",  "1=regle.lua",    "--cerveau",      "2=esquive.lua", "--trace",
+      "trace.txt",    "--messages", tous_les_messages};
+  std::string reference;
+  for (const bool un_processeur : {false, true, false, true}) {
+    SCOPED_TRACE(un_processeur ? "un processeur" : "tous les processeurs");
+    execution e;
+    for (const char* f : {"regle.lua", "esquive.lua"})
+      fs::copy_file(exemples + "cerveaux/" + f, e.dossier.fichier(f));
+    e.lance_ici(arguments, un_processeur);
+    ASSERT_EQ(e.statut(), 0) << e.ecran();
+    const std::string trace = e.dossier.lit("trace.txt");
+    EXPECT_NE(trace.find(" Equipe 2 : script esquive.lua"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(" a tire devant"), std::string::npos);
+    EXPECT_TRUE(robots_en_ordre_sous_chaque_en_tete(trace));
+    if (reference.empty())
+      reference = sans_date(trace);
+    else
+      EXPECT_EQ(sans_date(trace), reference);
+  }
+}
+
 // A series run twice, on every CPU one game at a time and on one CPU four at a time, and as two
 // shards: the same games, so the same rows. Four at a time, rows come in the order games end.
 TEST(ordre_fixe, une_serie_de_cinquante_parties_redonne_ses_resultats) {
