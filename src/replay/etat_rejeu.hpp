@@ -82,6 +82,7 @@ class etat_rejeu {
   struct robot_rejoue {
     t_coordonnees position{0, 0};
     std::size_t arrivee = 0;  // the line that brought it to its cell, 0 for its start
+    naturel tour_arrivee = 0;  // the turn of that line
     std::size_t derniere_ligne = 0;
     std::uint32_t epoque_avances = 0;
     bool position_sure = true;
@@ -93,7 +94,20 @@ class etat_rejeu {
     t_coordonnees case_;
     t_objet_statique avant;
   };
+  // Robots on one cell at the end of a turn: the rules allow it only while the next turn of all
+  // but one of them has still to take them off it.
+  struct case_partagee {
+    t_coordonnees case_;
+    naturel tour = 0;
+    struct occupant {
+      std::int32_t numero = 0;
+      naturel tour_arrivee = 0;
+      std::size_t arrivee = 0;
+    };
+    std::vector<occupant> occupants;  // by number
+  };
 
+  void verifie_destructions(const format_trace::classement& c) const;
   void verifie_robot(std::size_t ligne, std::int32_t numero, std::int32_t equipe,
                      const t_nom_robot& nom) const;
   void joue(const ligne_jouee& j);
@@ -101,7 +115,10 @@ class etat_rejeu {
   void change_objet(const t_coordonnees& c, t_objet_statique objet);
   void libere(std::int32_t numero);
   void fin_de_tour(bool complet);
-  void verifie_cases() const;
+  // The cells shared at the end of the turn before, now that this turn has been played; then
+  // those shared at the end of this one.
+  void verifie_cases_partagees();
+  void releve_cases_partagees();
   // A turn of destruction that the lines contradict: kept, and no longer used for the robot.
   void contredit(std::int32_t numero, const std::string& raison);
   bool detruit_a_l_affichage(std::int32_t numero) const;
@@ -118,6 +135,7 @@ class etat_rejeu {
   naturel tour_ = 0;
   bool tout_trace_ = false;  // every kind traced from the first block up to the last line
   std::vector<changement_objet> changements_;  // in order: the first of a cell has its start
+  std::vector<case_partagee> partagees_;       // at the end of the turn played last
   std::vector<t_coordonnees> masquees_;        // a robot's cell the display covered with a wreck
   std::vector<std::int32_t> morts_du_tour_;
   std::vector<t_coordonnees> changees_;
@@ -128,6 +146,7 @@ struct etat_rejeu::instantane {
   bool tout_trace = false;
   t_tableau<robot_rejoue> robots;
   std::vector<changement_objet> changements;
+  std::vector<case_partagee> partagees;
   std::vector<t_objet_statique> objets;  // the cells of `changements`, at that turn
   std::vector<t_coordonnees> masquees;
   std::vector<std::pair<t_coordonnees, naturel>> occupees;
