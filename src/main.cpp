@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
                                     .jusqu_a = r.jusqu_a,
                                     .pas = r.pas,
                                     .vitesse = r.vitesse.value_or(tolvek::vitesse_defaut),
-                                    .ecraser = r.ecraser});
+                                    .ecraser = r.ecraser,
+                                    .verifier = r.verifier});
     }
     case ligne_commande::action::partie:
       return tolvek::serie::joue_sans_question(l.partie);

@@ -86,6 +86,8 @@ void partie_rejouee::verifie() {
              .erreur = std::make_exception_ptr(
                  erreur_trace(fin->ligne, "partie terminee sans le classement des robots"))});
   if (premiere) std::rethrow_exception(premiere->erreur);
+  lignes_verifiees_ = lecteur_->position().ligne;
+  decisions_verifiees_ = etat_->decisions_verifiees();
 
   const std::vector<t_message_robot> absents = attribution_->genres_absents();
   if (!absents.empty()) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -69,6 +70,10 @@ class partie_rejouee {
   // the game was not finished. One line each, only when there is something to say.
   const std::vector<std::string>& lignes_preambule() const { return preambule_; }
 
+  // What the check went through: the trace's lines, and the robots' decisions it could judge.
+  std::size_t lignes_verifiees() const { return lignes_verifiees_; }
+  std::uint64_t decisions_verifiees() const { return decisions_verifiees_; }
+
  private:
   struct instantane {
     etat_rejeu::instantane etat;
@@ -89,6 +94,8 @@ class partie_rejouee {
   std::vector<t_coordonnees> changees_;
   std::vector<std::string> lignes_;
   std::vector<std::string> preambule_;
+  std::size_t lignes_verifiees_ = 0;
+  std::uint64_t decisions_verifiees_ = 0;
 };
 
 }  // namespace tolvek::rejeu

@@ -92,7 +92,8 @@ void etat_rejeu::verifie_classement(const format_trace::classement& c, naturel n
 // Each kill destroys a robot, which then has a turn of destruction; a robot without energy from
 // the start was destroyed by no shot. A team's kills are its robots'.
 void etat_rejeu::verifie_destructions(const format_trace::classement& c) const {
-  std::vector<naturel> par_equipe(static_cast<std::size_t>(labyrinthe_.dims().nombre_equipes()) + 1);
+  std::vector<naturel> par_equipe(static_cast<std::size_t>(labyrinthe_.dims().nombre_equipes()) +
+                                  1);
   naturel tues = 0;
   naturel detruits = 0;
   for (const format_trace::rang_robot& r : c.robots) {
@@ -113,8 +114,7 @@ void etat_rejeu::verifie_destructions(const format_trace::classement& c) const {
     const naturel somme = par_equipe[static_cast<std::size_t>(e.equipe)];
     if (e.detruits != somme)
       throw contradiction_trace(premiere + k, "l'equipe " + std::to_string(e.equipe) +
-                                                  " aurait detruit " +
-                                                  std::to_string(e.detruits) +
+                                                  " aurait detruit " + std::to_string(e.detruits) +
                                                   " robots, ses robots en ont detruit " +
                                                   std::to_string(somme));
   }
@@ -341,8 +341,16 @@ void etat_rejeu::verifie_cases_partagees() {
     for (const case_partagee::occupant& o : p.occupants) {
       const robot_rejoue& r = robots_[o.numero];
       if (r.mort || !(r.position == p.case_)) continue;
-      if (restant != nullptr)
-        refuse(*restant, o, std::max(ligne_restee(*restant), ligne_restee(o)));
+      if (restant != nullptr) {
+        // The one that came in an earlier turn has shown it never left; two of this turn, both.
+        const case_partagee::occupant* ancien = restant->tour_arrivee < o.tour_arrivee   ? restant
+                                                : o.tour_arrivee < restant->tour_arrivee ? &o
+                                                                                         : nullptr;
+        const case_partagee::occupant& nouveau = ancien == restant ? o : *restant;
+        refuse(*restant, o,
+               ancien == nullptr ? std::max(ligne_restee(*restant), ligne_restee(o))
+                                 : std::max(ligne_restee(*ancien), nouveau.arrivee));
+      }
       restant = &o;
     }
     if (restant == nullptr) continue;

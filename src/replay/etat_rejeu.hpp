@@ -62,6 +62,8 @@ class etat_rejeu {
   const std::optional<erreur_differee>& erreur_classement() const { return erreur_classement_; }
 
   naturel tour() const { return tour_; }
+  // The robots' decisions the rules were checked against.
+  std::uint64_t decisions_verifiees() const { return decisions_verifiees_; }
   // The cell as the display shows it at the end of the turn played last.
   t_case case_en(const t_coordonnees& c) const;
   t_coordonnees position(std::int32_t numero) const { return robots_[numero].position; }
@@ -81,7 +83,7 @@ class etat_rejeu {
  private:
   struct robot_rejoue {
     t_coordonnees position{0, 0};
-    std::size_t arrivee = 0;  // the line that brought it to its cell, 0 for its start
+    std::size_t arrivee = 0;   // the line that brought it to its cell, 0 for its start
     naturel tour_arrivee = 0;  // the turn of that line
     std::size_t derniere_ligne = 0;
     std::uint32_t epoque_avances = 0;
@@ -133,6 +135,7 @@ class etat_rejeu {
   std::optional<erreur_differee> erreur_classement_;
 
   naturel tour_ = 0;
+  std::uint64_t decisions_verifiees_ = 0;
   bool tout_trace_ = false;  // every kind traced from the first block up to the last line
   std::vector<changement_objet> changements_;  // in order: the first of a cell has its start
   std::vector<case_partagee> partagees_;       // at the end of the turn played last

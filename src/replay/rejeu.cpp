@@ -236,9 +236,16 @@ int deroule(const options_rejeu& options) {
   } catch (const erreur_trace& e) {
     trace_incorrecte(e);
   }
-  const bornes b = bornes_de(options, apercu.nombre_tours);
+  const bornes b = options.verifier ? bornes{} : bornes_de(options, apercu.nombre_tours);
   partie_chargee p = charge(apercu, options);
   const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
+  if (options.verifier) {
+    std::cout.flush();
+    std::cerr << ' ' << partie->nombre_tours() << " tours, " << partie->lignes_verifiees()
+              << " lignes, " << partie->decisions_verifiees() << " decisions verifiees"
+              << std::endl;
+    return rejeu_termine;
+  }
   const bool finie = affiche_preambule(*partie);
   const bilan_rejeu bilan = bilan_de(apercu, finie, b.jusqu_a);
   tours_partie tours(*partie, bilan.classement.size());
