@@ -32,7 +32,8 @@ apercu_trace lit_apercu(std::istream& fichier) {
 }
 
 partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu,
-                               t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots)
+                               t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots,
+                               const regle_de_decision& decisions)
     : classement_(apercu.classement),
       nombre_tours_(apercu.nombre_tours),
       lecteur_(std::make_unique<lecteur_trace>(fichier)),
@@ -44,6 +45,10 @@ partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu
           [this](const format_trace::classement& c) {
             etat_->verifie_classement(c, nombre_tours_);
           })) {
+  if (decisions.verifiee)
+    etat_->equipes_sans_regle(decisions.equipes_sans_regle);
+  else
+    etat_->fin_verification(false);
   verifie();
 }
 
@@ -77,6 +82,12 @@ void partie_rejouee::verifie() {
     if (t->numero <= nombre_tours_ && t->numero % pas == 0)
       instantanes_.push_back({.etat = etat_->capture(), .attribution = attribution_->capture()});
   }
+  if (!premiere && !attribution_->erreur()) try {
+      etat_->fin_verification(true);
+    } catch (const erreur_trace& e) {
+      retient_courante(e);
+    }
+  etat_->fin_verification(false);
   if (attribution_->erreur()) retient(*attribution_->erreur());
   if (etat_->erreur_classement()) retient(*etat_->erreur_classement());
   // A game that was started prints its rankings before its end block.

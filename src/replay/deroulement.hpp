@@ -39,6 +39,13 @@ struct apercu_trace {
 // Reads `fichier` through. An error of its header is raised: without it nothing is a trace.
 apercu_trace lit_apercu(std::istream& fichier);
 
+// Whether the robots' decisions are checked against the fixed rule, and the teams that follow
+// another rule, whose decisions are not.
+struct regle_de_decision {
+  bool verifiee = false;
+  std::vector<std::int32_t> equipes_sans_regle;
+};
+
 class partie_rejouee {
  public:
   static constexpr std::size_t nombre_instantanes_max = 32;
@@ -48,8 +55,9 @@ class partie_rejouee {
   // `fichier` be open in binary mode. The first faulty line of the file is raised: erreur_trace
   // for one the game does not write there, contradiction_trace for one the files or the rules
   // contradict. The state is then the start, turn 0.
+  // With `decisions.verifiee`, the robots' decisions are checked against the fixed rule too.
   partie_rejouee(std::istream& fichier, const apercu_trace& apercu, t_labyrinthe& labyrinthe,
-                 const t_tab_donnees_robots& robots);
+                 const t_tab_donnees_robots& robots, const regle_de_decision& decisions = {});
   partie_rejouee(const partie_rejouee&) = delete;
   partie_rejouee& operator=(const partie_rejouee&) = delete;
 

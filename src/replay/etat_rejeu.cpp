@@ -23,7 +23,8 @@ etat_rejeu::etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& rob
       robots_(robots.taille()),
       tour_destruction_(robots.taille()),
       duree_classement_(robots.taille()),
-      ligne_classement_(robots.taille()) {
+      ligne_classement_(robots.taille()),
+      decisions_(labyrinthe, robots) {
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     robots_[n].position = robots[n].coordonnees;
     labyrinthe_[robots[n].coordonnees].no_robot = n;
@@ -229,6 +230,7 @@ void etat_rejeu::joue(const ligne_jouee& j) {
   if (l.genre == t_message_robot::prend_generateur && ctx.prises_tracees &&
       arrivee.objet_statique != t_objet_statique::generateur)
     throw contradiction_trace(l.ligne, "pas de generateur en " + image(vers));
+  decisions_.ligne(j, de);
 
   if (moved) {
     t_case& depart = labyrinthe_[de];
@@ -307,6 +309,12 @@ void etat_rejeu::fin_de_tour(bool complet) {
   }
   verifie_cases_partagees();
   if (complet && tout_trace_) releve_cases_partagees();
+  decisions_.fin_de_tour(tour_);
+}
+
+void etat_rejeu::fin_verification(bool complete) {
+  if (complete) decisions_.fin_des_tours();
+  decisions_.arrete();
 }
 
 // A robot takes a cell only once its holder has left it, and the supervisor starts nobody's

@@ -31,14 +31,10 @@
 #include "formats/format_trace.hpp"
 #include "game/jeu.hpp"
 #include "replay/attribution_tours.hpp"
+#include "replay/contradiction_trace.hpp"
+#include "replay/verification_decisions.hpp"
 
 namespace tolvek::rejeu {
-
-// A line the game's files or the rules contradict.
-class contradiction_trace : public erreur_trace {
- public:
-  using erreur_trace::erreur_trace;
-};
 
 class etat_rejeu {
  public:
@@ -63,7 +59,14 @@ class etat_rejeu {
 
   naturel tour() const { return tour_; }
   // The robots' decisions the rules were checked against.
-  std::uint64_t decisions_verifiees() const { return decisions_verifiees_; }
+  std::uint64_t decisions_verifiees() const { return decisions_.decisions(); }
+  // The teams that follow another rule than the fixed one: their decisions are not checked.
+  void equipes_sans_regle(const std::vector<std::int32_t>& equipes) {
+    decisions_.equipes_sans_regle(equipes);
+  }
+  // Every turn has been played: what waited for the turns after is judged. The turns played
+  // again afterwards are not checked again.
+  void fin_verification(bool complete);
   // The cell as the display shows it at the end of the turn played last.
   t_case case_en(const t_coordonnees& c) const;
   t_coordonnees position(std::int32_t numero) const { return robots_[numero].position; }
@@ -135,7 +138,7 @@ class etat_rejeu {
   std::optional<erreur_differee> erreur_classement_;
 
   naturel tour_ = 0;
-  std::uint64_t decisions_verifiees_ = 0;
+  verification_decisions decisions_;
   bool tout_trace_ = false;  // every kind traced from the first block up to the last line
   std::vector<changement_objet> changements_;  // in order: the first of a cell has its start
   std::vector<case_partagee> partagees_;       // at the end of the turn played last

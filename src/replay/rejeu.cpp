@@ -153,9 +153,11 @@ partie_chargee charge(const apercu_trace& apercu, const options_rejeu& options) 
 
 // Every turn played and checked before anything is shown or written.
 std::unique_ptr<partie_rejouee> verifie(fichier_entree& fichier, const apercu_trace& apercu,
-                                        partie_chargee& p) {
+                                        partie_chargee& p, bool decisions) {
   try {
-    return std::make_unique<partie_rejouee>(fichier, apercu, *p.labyrinthe, *p.robots);
+    return std::make_unique<partie_rejouee>(
+        fichier, apercu, *p.labyrinthe, *p.robots,
+        regle_de_decision{.verifiee = decisions, .equipes_sans_regle = {}});
   } catch (const contradiction_trace& e) {
     erreur("La trace ne correspond pas aux fichiers de la partie, ligne " +
                std::to_string(e.ligne()) + " :",
@@ -238,7 +240,7 @@ int deroule(const options_rejeu& options) {
   }
   const bornes b = options.verifier ? bornes{} : bornes_de(options, apercu.nombre_tours);
   partie_chargee p = charge(apercu, options);
-  const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
+  const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p, options.verifier);
   if (options.verifier) {
     std::cout.flush();
     std::cerr << ' ' << partie->nombre_tours() << " tours, " << partie->lignes_verifiees()
