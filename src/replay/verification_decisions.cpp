@@ -146,6 +146,8 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coord
   t_situation_decision v = base;
   v.case_vue = seule.case_vue;
   v.distance = distance_devant(position, seule.coordonnees, s.face);
+  // The view ends on the robot's own cell with vision 0: a friend, as the engine sees it.
+  if (v.case_vue.no_robot == numero) v.equipe_vue = d.equipe;
   std::uint8_t permis = actions_de(choix_regle(v));
   // Another robot may stand one or two cells ahead, in view: only the distance matters to the
   // rule, and whether it is a friend.
@@ -187,7 +189,8 @@ void verification_decisions::juge(std::int32_t numero, std::size_t ligne, t_acti
   else if (action == t_action::avancer && s.compteur_avance >= avances_avant_virage)
     raison = r + " avance une cinquieme fois de suite";
   else
-    raison = "la regle ne permet pas au " + r + " de " + verbe(action) + " ici";
+    raison = "la regle ne permet pas au robot " + std::to_string(numero) + " de " + verbe(action) +
+             " ici";
   throw contradiction_trace(ligne, raison);
 }
 
@@ -209,9 +212,7 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
   if (l.genre == t_message_robot::est_detruit) {
     s.vivant = false;
     s.attaque = false;
-    const auto e = static_cast<std::size_t>(robots_[n].equipe);
-    if (e < vivants_equipe_.size()) --vivants_equipe_[e];
-    --vivants_;
+    morts_recents_.emplace_back(j.tour, static_cast<std::size_t>(robots_[n].equipe));
     std::erase_if(en_attente_, [n](const apres_coup& a) { return a.numero == n; });
     return;
   }
@@ -298,6 +299,13 @@ void verification_decisions::fin_de_tour(naturel tour) {
       restent.push_back(a);
     }
   en_attente_ = std::move(restent);
+  // Decisions from turn t + 2 on come after every robot ended turn t: its dead are gone.
+  std::erase_if(morts_recents_, [&](const std::pair<naturel, std::size_t>& m) {
+    if (m.first + 1 > tour) return false;
+    if (m.second < vivants_equipe_.size()) --vivants_equipe_[m.second];
+    --vivants_;
+    return true;
+  });
   while (!tirs_.empty() && tirs_.front().tour + 3 < tour) tirs_.pop_front();
 }
 

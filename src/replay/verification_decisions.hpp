@@ -90,6 +90,9 @@ class verification_decisions {
   bool tous_connus_ = true;
   bool actif_ = true;
   std::deque<tir> tirs_;  // of the last turns, in order
+  // Robots dead in a turn, by team: until every robot has ended that turn, one may still have
+  // seen them standing.
+  std::vector<std::pair<naturel, std::size_t>> morts_recents_;
   std::vector<apres_coup> en_attente_;
   std::uint64_t decisions_ = 0;
 };
