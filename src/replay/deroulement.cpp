@@ -48,7 +48,7 @@ partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu
   if (decisions.verifiee)
     etat_->equipes_sans_regle(decisions.equipes_sans_regle);
   else
-    etat_->fin_verification(false);
+    etat_->fin_verification(true);
   verifie();
 }
 
@@ -82,12 +82,13 @@ void partie_rejouee::verifie() {
     if (t->numero <= nombre_tours_ && t->numero % pas == 0)
       instantanes_.push_back({.etat = etat_->capture(), .attribution = attribution_->capture()});
   }
-  if (!premiere && !attribution_->erreur()) try {
-      etat_->fin_verification(true);
-    } catch (const erreur_trace& e) {
-      retient_courante(e);
-    }
-  etat_->fin_verification(false);
+  // A decision judged after the turns that followed it may be faulty before an error found
+  // meanwhile.
+  try {
+    etat_->fin_verification(premiere.has_value() || attribution_->erreur().has_value());
+  } catch (const erreur_trace& e) {
+    retient_courante(e);
+  }
   if (attribution_->erreur()) retient(*attribution_->erreur());
   if (etat_->erreur_classement()) retient(*etat_->erreur_classement());
   // A game that was started prints its rankings before its end block.
@@ -99,6 +100,7 @@ void partie_rejouee::verifie() {
   if (premiere) std::rethrow_exception(premiere->erreur);
   lignes_verifiees_ = lecteur_->position().ligne;
   decisions_verifiees_ = etat_->decisions_verifiees();
+  cases_partagees_ = etat_->cases_partagees_expliquees();
 
   const std::vector<t_message_robot> absents = attribution_->genres_absents();
   if (!absents.empty()) {

@@ -81,6 +81,8 @@ class partie_rejouee {
   // What the check went through: the trace's lines, and the robots' decisions it could judge.
   std::size_t lignes_verifiees() const { return lignes_verifiees_; }
   std::uint64_t decisions_verifiees() const { return decisions_verifiees_; }
+  // Cells two robots stood on at the end of a turn, which overlapping turns explained.
+  std::uint64_t cases_partagees() const { return cases_partagees_; }
 
  private:
   struct instantane {
@@ -104,6 +106,7 @@ class partie_rejouee {
   std::vector<std::string> preambule_;
   std::size_t lignes_verifiees_ = 0;
   std::uint64_t decisions_verifiees_ = 0;
+  std::uint64_t cases_partagees_ = 0;
 };
 
 }  // namespace tolvek::rejeu

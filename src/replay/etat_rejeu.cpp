@@ -103,10 +103,6 @@ void etat_rejeu::verifie_destructions(const format_trace::classement& c) const {
       par_equipe[static_cast<std::size_t>(r.equipe)] += r.detruits;
     if (r.duree_de_vie != 0 && donnees_[r.numero].energie != 0) ++detruits;
   }
-  if (tues > detruits)
-    throw contradiction_trace(c.ligne, "le classement compte " + std::to_string(tues) +
-                                           " robots detruits par les robots, il n'en dit que " +
-                                           std::to_string(detruits) + " detruits par un tir");
   // The teams' lines follow the robots', two blank lines, a rule, a title and a blank line.
   const std::size_t premiere = (c.robots.empty() ? c.ligne + 2 : c.robots.back().ligne) + 6;
   for (std::size_t k = 0; k < c.equipes.size(); ++k) {
@@ -119,6 +115,10 @@ void etat_rejeu::verifie_destructions(const format_trace::classement& c) const {
                                                   " robots, ses robots en ont detruit " +
                                                   std::to_string(somme));
   }
+  if (tues > detruits)
+    throw contradiction_trace(c.ligne, "le classement compte " + std::to_string(tues) +
+                                           " robots detruits par les robots, il n'en dit que " +
+                                           std::to_string(detruits) + " detruits par un tir");
 }
 
 void etat_rejeu::contredit(std::int32_t numero, const std::string& raison) {
@@ -312,8 +312,8 @@ void etat_rejeu::fin_de_tour(bool complet) {
   decisions_.fin_de_tour(tour_);
 }
 
-void etat_rejeu::fin_verification(bool complete) {
-  if (complete) decisions_.fin_des_tours();
+void etat_rejeu::fin_verification(bool coupee) {
+  decisions_.fin_des_tours(coupee);
   decisions_.arrete();
 }
 
@@ -361,7 +361,10 @@ void etat_rejeu::verifie_cases_partagees() {
       }
       restant = &o;
     }
-    if (restant == nullptr) continue;
+    if (restant == nullptr) {
+      ++partagees_expliquees_;
+      continue;
+    }
     // Whoever stays must have come last, in the turn the cell was shared.
     if (restant->tour_arrivee < p.tour) {
       const case_partagee::occupant* autre = nullptr;
@@ -370,6 +373,7 @@ void etat_rejeu::verifie_cases_partagees() {
           autre = &o;
       refuse(*restant, *autre, std::max(ligne_restee(*restant), autre->arrivee));
     }
+    ++partagees_expliquees_;
     // The others' lines may have freed the cell in the picture: it shows the one still there.
     t_case& k = labyrinthe_[p.case_];
     if (k.no_robot == 0) {

@@ -58,15 +58,17 @@ class etat_rejeu {
   const std::optional<erreur_differee>& erreur_classement() const { return erreur_classement_; }
 
   naturel tour() const { return tour_; }
+  // Cells found shared at the end of a turn that the overlapping of turns explained.
+  std::uint64_t cases_partagees_expliquees() const { return partagees_expliquees_; }
   // The robots' decisions the rules were checked against.
   std::uint64_t decisions_verifiees() const { return decisions_.decisions(); }
   // The teams that follow another rule than the fixed one: their decisions are not checked.
   void equipes_sans_regle(const std::vector<std::int32_t>& equipes) {
     decisions_.equipes_sans_regle(equipes);
   }
-  // Every turn has been played: what waited for the turns after is judged. The turns played
-  // again afterwards are not checked again.
-  void fin_verification(bool complete);
+  // The turns have been played, all of them or up to an error (`coupee`): what waited for the
+  // turns after is judged. The turns played again afterwards are not checked again.
+  void fin_verification(bool coupee);
   // The cell as the display shows it at the end of the turn played last.
   t_case case_en(const t_coordonnees& c) const;
   t_coordonnees position(std::int32_t numero) const { return robots_[numero].position; }
@@ -139,6 +141,7 @@ class etat_rejeu {
 
   naturel tour_ = 0;
   verification_decisions decisions_;
+  std::uint64_t partagees_expliquees_ = 0;
   bool tout_trace_ = false;  // every kind traced from the first block up to the last line
   std::vector<changement_objet> changements_;  // in order: the first of a cell has its start
   std::vector<case_partagee> partagees_;       // at the end of the turn played last

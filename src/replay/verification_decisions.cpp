@@ -154,8 +154,10 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coord
   const auto e = static_cast<std::size_t>(d.equipe);
   const bool amis = e < vivants_equipe_.size() && vivants_equipe_[e] > 1;
   const bool ennemis = vivants_ > (e < vivants_equipe_.size() ? vivants_equipe_[e] : 0);
+  // Only on cells the view reaches: none when it ends on the robot's own cell.
+  if (seule.coordonnees == position) return permis;
   t_coordonnees c = position;
-  for (std::int64_t i = 1; i <= std::min<std::int64_t>(d.vision, 2); ++i) {
+  for (std::int64_t i = 1; i <= std::min<std::int64_t>({d.vision, 2, v.distance}); ++i) {
     if (au_bord(largeur, hauteur, c, s.face)) break;
     c = voisine(c, s.face);
     if (labyrinthe_[c].aspect_physique == t_aspect_physique::mur) break;
@@ -255,7 +257,7 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
   s.attaque = false;
 }
 
-void verification_decisions::resout(const apres_coup& a) const {
+void verification_decisions::resout(const apres_coup& a, bool tirs_complets) const {
   const dimensions& dims = labyrinthe_.dims();
   std::uint8_t permis = 0;
   bool un_tir = false;
@@ -275,7 +277,7 @@ void verification_decisions::resout(const apres_coup& a) const {
     permis |= a.permises[static_cast<int>(cote)];
   }
   if (!un_tir) {
-    if (tous_connus_)
+    if (tous_connus_ && tirs_complets)
       throw contradiction_trace(a.ligne_coup, robot(a.numero) +
                                                   " a ete attaque sans qu'aucun robot n'ait pu "
                                                   "lui tirer dessus");
@@ -309,10 +311,10 @@ void verification_decisions::fin_de_tour(naturel tour) {
   while (!tirs_.empty() && tirs_.front().tour + 3 < tour) tirs_.pop_front();
 }
 
-void verification_decisions::fin_des_tours() {
+void verification_decisions::fin_des_tours(bool coupee) {
   if (!actif_) return;
   for (const apres_coup& a : en_attente_) {
-    resout(a);
+    resout(a, !coupee);
     decisions_ += a.regle ? 1 : 0;
   }
   en_attente_.clear();

@@ -40,8 +40,8 @@ class verification_decisions {
   void ligne(const ligne_jouee& j, const t_coordonnees& depart);
   // Turn `tour` has been played: the hits of the turn before have all their possible shots.
   void fin_de_tour(naturel tour);
-  // No turn follows.
-  void fin_des_tours();
+  // No turn follows. `coupee`: the turns stopped at an error, and shots may be missing.
+  void fin_des_tours(bool coupee);
 
   std::uint64_t decisions() const { return decisions_; }
 
@@ -79,7 +79,7 @@ class verification_decisions {
                         bool attaque, t_direction cote) const;
   void juge(std::int32_t numero, std::size_t ligne, t_action action, std::uint8_t permises,
             bool attaque, bool sur_generateur, const suivi& s) const;
-  void resout(const apres_coup& a) const;
+  void resout(const apres_coup& a, bool tirs_complets = true) const;
 
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
