@@ -70,10 +70,6 @@ std::string nom(t_direction d) {
   return {};
 }
 
-std::string image(const t_coordonnees& c) {
-  return "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
-}
-
 std::string robot(std::int32_t n) { return "le robot " + std::to_string(n); }
 
 // The way from one cell to another on its line or column.
@@ -81,11 +77,6 @@ t_direction sens(const t_coordonnees& de, const t_coordonnees& vers) {
   if (vers.x > de.x) return t_direction::est;
   if (vers.x < de.x) return t_direction::ouest;
   return vers.y > de.y ? t_direction::sud : t_direction::nord;
-}
-
-bool sur_segment(const t_coordonnees& c, const t_coordonnees& a, const t_coordonnees& b) {
-  return c.x >= std::min(a.x, b.x) && c.x <= std::max(a.x, b.x) && c.y >= std::min(a.y, b.y) &&
-         c.y <= std::max(a.y, b.y);
 }
 
 constexpr t_direction cotes[] = {t_direction::nord, t_direction::est, t_direction::sud,
@@ -248,8 +239,19 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
       a.permises[k] = regle ? permises(n, depart, s, true, cotes[k]) : 0xff;
     en_attente_.push_back(a);
   }
-  if (action == t_action::tirer_devant)
-    tirs_.push_back({.tour = j.tour, .numero = n, .depuis = depart, .face = s.face});
+  if (action == t_action::tirer_devant) {
+    // Its path with no robot on it: where a wall or the border stops it.
+    tir t{.tour = j.tour, .numero = n, .depuis = depart, .face = s.face, .fin = depart};
+    const dimensions& dims = labyrinthe_.dims();
+    victime_tir(depart, s.face, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
+                [&](const t_coordonnees& c) {
+                  t_case k = labyrinthe_[c];
+                  if (k.aspect_physique != t_aspect_physique::mur) t.fin = c;
+                  k.no_robot = 0;
+                  return k;
+                });
+    tirs_.push_back(t);
+  }
   if (action == t_action::tourner_droite) s.face = apres_virage(s.face, t_sens_rotation::droite);
   if (action == t_action::tourner_gauche) s.face = apres_virage(s.face, t_sens_rotation::gauche);
   s.compteur_avance = compteur_avance_apres(action, s.compteur_avance);
@@ -257,25 +259,39 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
   s.attaque = false;
 }
 
-void verification_decisions::resout(const apres_coup& a, bool tirs_complets) const {
-  const dimensions& dims = labyrinthe_.dims();
+void verification_decisions::indexe_tirs() {
+  par_ligne_.clear();
+  par_colonne_.clear();
+  for (const tir& t : tirs_) {
+    if (t.face == t_direction::est || t.face == t_direction::ouest)
+      par_ligne_[t.depuis.y].push_back(&t);
+    else
+      par_colonne_[t.depuis.x].push_back(&t);
+  }
+}
+
+void verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
   std::uint8_t permis = 0;
   bool un_tir = false;
-  for (const tir& t : tirs_) {
-    if (t.numero == a.numero || t.tour + 2 < a.tour || t.tour > a.tour + 1) continue;
-    // The victim stood somewhere on its last move when the shot came.
-    const std::int32_t touche = victime_tir(t.depuis, t.face, dims.largeur_labyrinthe(),
-                                            dims.hauteur_labyrinthe(), [&](const t_coordonnees& c) {
-                                              t_case k = labyrinthe_[c];
-                                              k.no_robot =
-                                                  sur_segment(c, a.de, a.vers) ? a.numero : 0;
-                                              return k;
-                                            });
-    if (touche != a.numero) continue;
+  const auto essaie = [&](const tir& t) {
+    if (t.numero == a.numero || t.tour + 2 < a.tour || t.tour > a.tour + 1) return;
+    // Some cell of the move lies on the shot's path, which only a robot could stop.
+    const t_coordonnees premier = voisine(t.depuis, t.face);
+    const bool atteint = !(t.fin == t.depuis) &&
+                         std::max(std::min(a.de.x, a.vers.x), std::min(premier.x, t.fin.x)) <=
+                             std::min(std::max(a.de.x, a.vers.x), std::max(premier.x, t.fin.x)) &&
+                         std::max(std::min(a.de.y, a.vers.y), std::min(premier.y, t.fin.y)) <=
+                             std::min(std::max(a.de.y, a.vers.y), std::max(premier.y, t.fin.y));
+    if (!atteint) return;
     un_tir = true;
-    const t_direction cote = opposee(t.face);
-    permis |= a.permises[static_cast<int>(cote)];
-  }
+    permis |= a.permises[static_cast<int>(opposee(t.face))];
+  };
+  for (std::int32_t y = std::min(a.de.y, a.vers.y); y <= std::max(a.de.y, a.vers.y); ++y)
+    if (const auto i = par_ligne_.find(y); i != par_ligne_.end())
+      for (const tir* t : i->second) essaie(*t);
+  for (std::int32_t x = std::min(a.de.x, a.vers.x); x <= std::max(a.de.x, a.vers.x); ++x)
+    if (const auto i = par_colonne_.find(x); i != par_colonne_.end())
+      for (const tir* t : i->second) essaie(*t);
   if (!un_tir) {
     if (tous_connus_ && tirs_complets)
       throw contradiction_trace(a.ligne_coup, robot(a.numero) +
@@ -293,6 +309,7 @@ void verification_decisions::resout(const apres_coup& a, bool tirs_complets) con
 void verification_decisions::fin_de_tour(naturel tour) {
   if (!actif_) return;
   std::vector<apres_coup> restent;
+  indexe_tirs();
   for (const apres_coup& a : en_attente_)
     if (a.tour < tour) {
       resout(a);
@@ -313,6 +330,7 @@ void verification_decisions::fin_de_tour(naturel tour) {
 
 void verification_decisions::fin_des_tours(bool coupee) {
   if (!actif_) return;
+  indexe_tirs();
   for (const apres_coup& a : en_attente_) {
     resout(a, !coupee);
     decisions_ += a.regle ? 1 : 0;

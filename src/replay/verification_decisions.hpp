@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "game/jeu.hpp"
@@ -60,6 +61,7 @@ class verification_decisions {
     std::int32_t numero = 0;
     t_coordonnees depuis{0, 0};
     t_direction face = t_direction::nord;
+    t_coordonnees fin{0, 0};  // the last cell it crosses, a robot in none of them
   };
   // A decision after a hit, waiting for the shots that may have made the hit.
   struct apres_coup {
@@ -79,7 +81,8 @@ class verification_decisions {
                         bool attaque, t_direction cote) const;
   void juge(std::int32_t numero, std::size_t ligne, t_action action, std::uint8_t permises,
             bool attaque, bool sur_generateur, const suivi& s) const;
-  void resout(const apres_coup& a, bool tirs_complets = true) const;
+  void resout(const apres_coup& a, bool tirs_complets = true);
+  void indexe_tirs();
 
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
@@ -90,6 +93,9 @@ class verification_decisions {
   bool tous_connus_ = true;
   bool actif_ = true;
   std::deque<tir> tirs_;  // of the last turns, in order
+  // The shots of tirs_ by line (those east or west) and by column (north or south), while the
+  // hits are judged: a shot can only reach cells of its own line or column.
+  std::unordered_map<std::int32_t, std::vector<const tir*>> par_ligne_, par_colonne_;
   // Robots dead in a turn, by team: until every robot has ended that turn, one may still have
   // seen them standing.
   std::vector<std::pair<naturel, std::size_t>> morts_recents_;

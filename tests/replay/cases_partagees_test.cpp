@@ -34,7 +34,7 @@ struct cas_ordre {
   std::string nom;
   std::string corps;
   std::size_t ligne = 0;  // 0: the trace replays
-  std::string raison;
+  std::string raison = {};
 };
 
 void PrintTo(const cas_ordre& c, std::ostream* os) { *os << c.nom; }

@@ -113,8 +113,8 @@ class charge {
       const pid_t p = fork();
       if (p == 0) {
         sched_setaffinity(0, sizeof cpus, &cpus);
-        for (volatile unsigned long n = 0;; n = n + 1) {
-        }
+        // Spins until killed.
+        for (unsigned long n = 0;; ++n) asm volatile("" : "+r"(n));
       }
       enfants_.push_back(p);
     }
@@ -230,7 +230,7 @@ std::vector<ligne_trace> decoupe(const std::string& trace) {
   std::istringstream f(trace);
   for (std::string s; std::getline(f, s);) {
     if (!s.empty() && s.back() == '\r') s.pop_back();
-    ligne_trace t{.texte = s};
+    ligne_trace t{.texte = s, .numero = 0, .message = {}, .x = 0, .y = 0};
     std::smatch m;
     if (std::regex_match(s, m, robot)) {
       t.numero = std::stoi(m[1]);
