@@ -7,9 +7,16 @@
 // it was written (contexte_ligne). While advances are traced, a robot's line is at the cell of
 // its previous one or, for an advance, at most `vitesse` cells from it in a straight line over
 // free cells, none of them a generator but the last; while they are not, a robot may turn up
-// anywhere free. Only a trace that held every kind from its first option block on lets each
-// turn end with no two robots on one cell, and only one that held every pick-up lets a pick-up
-// need a generator and a generator stop an advance.
+// anywhere free. Only a trace that held every kind from its first option block on lets cells be
+// checked for two robots, and only one that held every pick-up lets a pick-up need a generator
+// and a generator stop an advance. Turns overlap: a robot may enter in its turn k the cell
+// another leaves in its turn k + 1, so two robots may share a cell at the end of turn k, as
+// long as the next turn takes all of them but one off it, the one left having come last. In a
+// finished game no robot plays at the last header, the stop. The ranking's kills are each a
+// robot destroyed by a shot, and a team's are its robots'.
+//
+// A wreck drawn over a robot of lower number that took the cell in the turn of the death shows
+// only in the turn the ranking dates the death to: a robot seen standing is never hidden.
 //
 // The display draws a robot whose energy fell to 0 as a wreck from the turn it was hit in, even
 // while its own thread has not left the maze yet; its cell is freed, its wreck left, when it
