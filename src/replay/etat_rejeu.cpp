@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/regles_mouvement.hpp"
+
 namespace tolvek::rejeu {
 
 namespace {
@@ -154,17 +156,34 @@ void etat_rejeu::verifie_deplacement(const ligne_jouee& j, const robot_rejoue& r
   if (l.genre != t_message_robot::avance || (de.x != vers.x && de.y != vers.y)) refuse();
   const std::int64_t distance = std::abs(de.x - vers.x) + std::abs(de.y - vers.y);
   if (distance > donnees_[l.numero].vitesse) refuse();
-  const int dx = (vers.x > de.x) - (vers.x < de.x);
-  const int dy = (vers.y > de.y) - (vers.y < de.y);
-  for (t_coordonnees c{de.x + dx, de.y + dy};; c = {c.x + dx, c.y + dy}) {
-    const t_case& k = labyrinthe_[c];
-    if (k.aspect_physique == t_aspect_physique::mur) refuse();
-    if (c == vers) return;
-    // An advance stops on the first generator it reaches.
-    if (k.objet_statique == t_objet_statique::generateur && j.contexte.prises_tracees)
-      throw contradiction_trace(l.ligne, robot(l.numero) + " passe sur le generateur en " +
-                                             image(c) + " sans s'y arreter");
-  }
+  // The engine's own advance, over the maze's walls and generators, as far as the line says.
+  const t_direction sens = vers.x > de.x   ? t_direction::est
+                           : vers.x < de.x ? t_direction::ouest
+                           : vers.y > de.y ? t_direction::sud
+                                           : t_direction::nord;
+  const dimensions& dims = labyrinthe_.dims();
+  bool atteinte = false;
+  std::optional<t_coordonnees> generateur;
+  avance_robot(
+      de, sens, distance, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
+      [&](const t_coordonnees& c) {
+        if (labyrinthe_[c].aspect_physique == t_aspect_physique::mur) return false;
+        atteinte = c == vers;
+        return true;
+      },
+      [&](const t_coordonnees& c) {
+        if (c == vers || !j.contexte.prises_tracees ||
+            labyrinthe_[c].objet_statique != t_objet_statique::generateur)
+          return false;
+        generateur = c;
+        return true;
+      });
+  if (atteinte) return;
+  // An advance stops on the first generator it reaches.
+  if (generateur)
+    throw contradiction_trace(l.ligne, robot(l.numero) + " passe sur le generateur en " +
+                                           image(*generateur) + " sans s'y arreter");
+  refuse();
 }
 
 void etat_rejeu::change_objet(const t_coordonnees& c, t_objet_statique objet) {
