@@ -1,4 +1,5 @@
 #include <iostream>
+#include <vector>
 
 #include "cli/ligne_commande.hpp"
 #include "replay/rejeu.hpp"
@@ -9,8 +10,13 @@ int main(int argc, char** argv) {
   using tolvek::ligne_commande;
   const ligne_commande l = tolvek::analyse_ligne_commande(argc, argv);
   switch (l.quoi) {
-    case ligne_commande::action::jouer:
-      return tolvek::programme_principal();
+    case ligne_commande::action::jouer: {
+      std::vector<tolvek::choix_cerveau> cerveaux;
+      for (const auto& c : l.cerveaux.equipes)
+        cerveaux.push_back({.equipe = c.equipe, .fichier = c.fichier});
+      return tolvek::programme_principal(cerveaux,
+                                         l.cerveaux.budget.value_or(tolvek::budget_cerveau_defaut));
+    }
     case ligne_commande::action::aide:
       std::cout << tolvek::usage();
       return 0;
@@ -29,7 +35,8 @@ int main(int argc, char** argv) {
                                     .pas = r.pas,
                                     .vitesse = r.vitesse.value_or(tolvek::vitesse_defaut),
                                     .ecraser = r.ecraser,
-                                    .verifier = r.verifier});
+                                    .verifier = r.verifier,
+                                    .silencieux = r.silencieux});
     }
     case ligne_commande::action::partie:
       return tolvek::serie::joue_sans_question(l.partie);

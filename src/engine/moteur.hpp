@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/cerveaux_partie.hpp"
 #include "engine/gen_booleen.hpp"
 #include "engine/gestion_actions.hpp"
 #include "engine/gestion_donnees_robots.hpp"
@@ -29,11 +30,13 @@ struct moteur {
         robots(dimensions_jeu, donnees_robots),
         actions(dimensions_jeu.nombre_robots()),
         scores(dimensions_jeu, robots, nombre_robots_initial),
+        graine_partie(graine),
         generateur(graine),
         compteur(compteur_jeu),
         regles(dimensions_jeu, labyrinthe, robots, actions, scores, compteur_jeu, generateur),
         active_tracage(tracage),
-        nom_fichier_tracage(nom_tracage) {}
+        nom_fichier_tracage(nom_tracage),
+        echecs(dimensions_jeu.nombre_equipes()) {}
   moteur(const moteur&) = delete;
   moteur& operator=(const moteur&) = delete;
 
@@ -42,6 +45,8 @@ struct moteur {
   acces_donnees_robots robots;
   acces_stockage_actions actions;
   acces_scores scores;
+  // The game's seed: the engine's draws, and each scripted robot's own generator.
+  const std::uint64_t graine_partie;
   gen_booleen generateur;
   filtres_messages filtres;
   acces_compteur& compteur;
@@ -51,6 +56,9 @@ struct moteur {
   // Opened and closed by the user-interface thread; written by any thread inside a console
   // reservation.
   p_afficher::fichier_texte fichier_tracage;
+  // Set before the game's threads start; no brain: every team follows the fixed rule.
+  cerveaux_partie cerveaux;
+  echecs_cerveaux echecs;
 };
 
 }  // namespace tolvek

@@ -248,6 +248,7 @@ int deroule(const options_rejeu& options) {
               << std::endl;
     return rejeu_termine;
   }
+  partie->montre_lignes_robots(!options.silencieux);
   const bool finie = affiche_preambule(*partie);
   const bilan_rejeu bilan = bilan_de(apercu, finie, b.jusqu_a);
   tours_partie tours(*partie, bilan.classement.size());
@@ -285,7 +286,8 @@ int deroule(const options_rejeu& options) {
     }
     return rejeu_termine;
   }
-  adagraph::kit graphique(adagraph::mode::window);
+  // A maze larger than the screen is shown scaled down: a replay is watched whatever its size.
+  adagraph::kit graphique(adagraph::mode::fitted_window);
   dessin_rejeu dessin(graphique, *p.dims, *p.robots);
   joueur_rejeu joueur(tours, bilan, dessin, graphique, *p.dims, std::cout,
                       {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .vitesse = options.vitesse});

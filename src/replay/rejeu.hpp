@@ -38,6 +38,7 @@ struct options_rejeu {
   // Every check and nothing else: no window, no picture; what was checked said on the error
   // output.
   bool verifier = false;
+  bool silencieux = false;  // the robots' lines are not printed
 };
 
 int rejoue(const options_rejeu& options);

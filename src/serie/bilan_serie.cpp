@@ -47,7 +47,8 @@ intervalle intervalle_wilson(std::int64_t succes, std::int64_t essais) {
   return {std::max(0.0, centre - demi), std::min(1.0, centre + demi)};
 }
 
-bilan_serie::bilan_serie(std::vector<std::string> noms_equipes) {
+bilan_serie::bilan_serie(std::vector<std::string> noms_equipes, bool avec_cerveaux)
+    : avec_cerveaux_(avec_cerveaux) {
   for (std::string& nom : noms_equipes) {
     equipes_.emplace_back();
     equipes_.back().nom = std::move(nom);
@@ -62,6 +63,7 @@ void bilan_serie::ajoute(const resultat_partie& resultat) {
   for (const resultat_equipe& r : resultat.equipes) {
     equipe& e = equipes_.at(static_cast<std::size_t>(r.numero - 1));
     if (vainqueur == r.numero) ++e.victoires;
+    e.echecs += r.echecs_cerveau;
     e.survivants.ajoute(r.survivants);
     if (r.tour_dernier_mort) e.dernier_mort.ajoute(static_cast<double>(*r.tour_dernier_mort));
   }
@@ -70,10 +72,12 @@ void bilan_serie::ajoute(const resultat_partie& resultat) {
 std::string bilan_serie::texte() const {
   // Column widths, the header's and the figures' alike.
   constexpr std::size_t victoires = 11, taux = 10, ic = 19, survivants = 21, dernier = 32;
+  const std::size_t echecs = avec_cerveaux_ ? 10 : 0;
   std::size_t largeur_nom = 6;
   for (const equipe& e : equipes_) largeur_nom = std::max(largeur_nom, e.nom.size());
   const std::string filet =
-      " " + std::string(largeur_nom + victoires + taux + ic + survivants + dernier, '-') + "\n";
+      " " + std::string(largeur_nom + victoires + taux + ic + survivants + dernier + echecs, '-') +
+      "\n";
   std::string t = " Bilan de " + std::to_string(parties_) +
                   " partie(s) : " + std::to_string(equipe_seule_) +
                   " finie(s) avec une equipe seule, " + std::to_string(limite_tours_) +
@@ -81,7 +85,8 @@ std::string bilan_serie::texte() const {
   t += filet + " " + a_gauche("Equipe", largeur_nom) + a_droite("Victoires", victoires) +
        a_droite("Taux", taux) + a_droite("IC 95 % (Wilson)", ic) +
        a_droite("Survivants (ecart)", survivants) +
-       a_droite("Dernier mort (ecart, parties)", dernier) + "\n" + filet;
+       a_droite("Dernier mort (ecart, parties)", dernier) +
+       (avec_cerveaux_ ? a_droite("Echecs", echecs) : std::string()) + "\n" + filet;
   for (const equipe& e : equipes_) {
     const intervalle i = intervalle_wilson(e.victoires, parties_);
     const double proportion =
@@ -96,7 +101,9 @@ std::string bilan_serie::texte() const {
             ? "-"
             : format("%.1f (%.1f", e.dernier_mort.moyenne(), e.dernier_mort.ecart_type()) + ", " +
                   std::to_string(e.dernier_mort.nombre()) + ")";
-    t += a_droite(mort, dernier) + "\n";
+    t += a_droite(mort, dernier);
+    if (avec_cerveaux_) t += a_droite(std::to_string(e.echecs), echecs);
+    t += "\n";
   }
   return t + filet;
 }

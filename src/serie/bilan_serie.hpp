@@ -39,7 +39,8 @@ intervalle intervalle_wilson(std::int64_t succes, std::int64_t essais);
 
 class bilan_serie {
  public:
-  explicit bilan_serie(std::vector<std::string> noms_equipes);
+  // With `avec_cerveaux`, a last column adds up each team's failed script decisions.
+  explicit bilan_serie(std::vector<std::string> noms_equipes, bool avec_cerveaux = false);
 
   void ajoute(const resultat_partie& resultat);
   std::int64_t parties() const { return parties_; }
@@ -53,7 +54,9 @@ class bilan_serie {
     std::int64_t victoires = 0;
     moyenne_ecart survivants;
     moyenne_ecart dernier_mort;
+    std::int64_t echecs = 0;
   };
+  bool avec_cerveaux_ = false;
   std::vector<equipe> equipes_;
   std::int64_t parties_ = 0;
   std::int64_t equipe_seule_ = 0;

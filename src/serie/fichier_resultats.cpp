@@ -16,7 +16,7 @@ std::string champ_csv(std::string_view texte) {
 
 std::string ligne_entete_csv() {
   return "partie,tours,equipe,nom_equipe,robots_depart,survivants,destructions,victoire,fin,"
-         "tour_dernier_mort";
+         "tour_dernier_mort,cerveau,echecs_cerveau";
 }
 
 std::vector<std::string> lignes_csv(const resultat_partie& r) {
@@ -34,6 +34,8 @@ std::vector<std::string> lignes_csv(const resultat_partie& r) {
         vainqueur == e.numero ? "1" : "0",
         std::string(image(r.cause)),
         e.tour_dernier_mort ? std::to_string(*e.tour_dernier_mort) : std::string(),
+        champ_csv(e.cerveau),
+        std::to_string(e.echecs_cerveau),
     };
     std::string ligne = champs[0];
     for (std::size_t i = 1; i < std::size(champs); ++i) ligne += "," + champs[i];

@@ -2,7 +2,8 @@
 // RFC 4180 (CR LF line ends, a field quoted when it holds a comma, a quote or a line end, its
 // quotes doubled). The columns, in the order of the header row:
 //   partie, tours, equipe, nom_equipe, robots_depart, survivants, destructions, victoire (0/1),
-//   fin (equipe_seule or limite_tours), tour_dernier_mort (empty when the team lost no robot)
+//   fin (equipe_seule or limite_tours), tour_dernier_mort (empty when the team lost no robot),
+//   cerveau (the team's script as given, or "regle fixe"), echecs_cerveau (its failed decisions)
 // Rows are written as games end and flushed at once, so an interrupted series keeps the rows of
 // every game it finished; the files of several shards concatenate into one table when only the
 // first carries the header row.

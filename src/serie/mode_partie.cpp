@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "adagraph/display.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
 #include "serie/donnees_partie.hpp"
 #include "serie/fichier_resultats.hpp"
 #include "serie/interruption.hpp"
+#include "serie/manque_de_memoire.hpp"
 #include "serie/serie_parties.hpp"
+#include "setup/cerveaux_equipes.hpp"
 
 namespace tolvek::serie {
 
@@ -30,8 +34,8 @@ namespace fs = std::filesystem;
 constexpr int fin_normale = 0;
 constexpr int fin_sur_erreur = 1;
 constexpr int fin_sur_refus = 2;
+constexpr int fin_sur_peripherique = 3;
 constexpr int fin_trace_incomplete = 4;
-constexpr int fin_interrompue = 128 + SIGINT;
 
 // An error already printed, and the status it ends with.
 struct refus {
@@ -159,12 +163,32 @@ std::uint64_t graine_de_la_serie() {
   return (static_cast<std::uint64_t>(source()) << 32 ^ source()) ^ horloge;
 }
 
+// The scripts read and tried, then their teams checked against the robots file, before
+// anything is created.
+cerveaux_charges charge_les_cerveaux(const demande_partie& d, std::int32_t nombre_equipes) {
+  std::vector<choix_cerveau> choix;
+  for (const auto& c : d.cerveaux.equipes)
+    choix.push_back({.equipe = c.equipe, .fichier = c.fichier});
+  cerveaux_charges charges;
+  try {
+    charges = charge_cerveaux(choix, d.cerveaux.budget.value_or(budget_cerveau_defaut));
+  } catch (const erreur_cerveau& e) {
+    refuse(fin_sur_erreur, titre_cerveau_refuse, e.what());
+  }
+  if (const auto refus = charges.equipe_inconnue(nombre_equipes)) refuse(fin_sur_refus, *refus);
+  return charges;
+}
+
 int joue(const demande_partie& d) {
   const donnees_partie donnees = charge_donnees(d.fichier_labyrinthe, d.fichier_robots, std::cerr);
+  const cerveaux_charges cerveaux = charge_les_cerveaux(d, donnees.dims->nombre_equipes());
   std::vector<p_afficher::identite_fichier> entrees;
   for (const std::string& nom : {d.fichier_labyrinthe, d.fichier_robots})
     if (const auto id = p_afficher::identite(nom)) entrees.push_back(*id);
   verifie_sorties(d, entrees);
+  // A standard output found closed: nobody would see a game, so none is played and nothing is
+  // created, as the interactive program asks nothing more.
+  if (sortie_console::en_echec()) return fin_sur_peripherique;
 
   reglages_serie reglages;
   reglages_partie& partie = reglages.partie;
@@ -177,6 +201,11 @@ int joue(const demande_partie& d) {
   partie.duree_tour =
       std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(d.duree_tour));
   partie.tours = d.tours;
+  partie.cerveaux = cerveaux.pour_la_partie(donnees.dims->nombre_equipes(), true);
+  partie.bloc_cerveaux = cerveaux.pour_la_trace();
+  if (!cerveaux.equipes.empty())
+    for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e)
+      partie.noms_cerveaux.push_back(cerveaux.nom_cerveau(e));
   reglages.trace = d.trace;
   reglages.parties = d.parties;
   reglages.parallele = d.parallele;
@@ -213,27 +242,42 @@ int joue(const demande_partie& d) {
     }
   }
   if (erreur) return fin_sur_erreur;
-  if (fin.interrompue) return fin_interrompue;
+  if (sortie_console::en_echec()) return fin_sur_peripherique;
+  if (fin.interrompue) return 128 + signal_interruption.signal();
   if (!fin.traces_completes) return fin_trace_incomplete;
   return fin_normale;
+}
+
+void dit_panne_peripherique() {
+  std::cerr << " Erreur :  Le programme ne peut se terminer correctement du a\n"
+               "           des problemes avec votre peripherique de stockage.\n";
 }
 
 }  // namespace
 
 int joue_sans_question(const demande_partie& demande) {
+  // Every write to the console goes through it, so a failed one is seen wherever it happens; a
+  // closed standard output is taken by /dev/null before any file can get its number.
+  sortie_console::suivi suivi_console(std::cout, STDOUT_FILENO);
   try {
-    return joue(demande);
+    const int statut = joue(demande);
+    // The games saw the console fail and ended in order; the error output may still be seen.
+    if (statut == fin_sur_peripherique) dit_panne_peripherique();
+    return statut;
   } catch (const refus& r) {
     return r.statut;
   } catch (const FIN_PROGRAMME&) {
     return fin_sur_erreur;
-  } catch (const std::ios_base::failure&) {
-    std::cerr << " Erreur :  Le programme ne peut se terminer correctement du a\n"
-                 "           des problemes avec votre peripherique de stockage.\n";
+  } catch (const erreur_fichier_entree& e) {
+    // An input file that could not be read to its end: told like its format errors.
+    e.affiche(std::cerr);
     return fin_sur_erreur;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::ios_base::failure&) {
+    dit_panne_peripherique();
+    return fin_sur_erreur;
+  } catch (const std::bad_alloc& e) {
     std::cout.flush();
-    std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
+    std::cerr << texte_manque_de_memoire(e) << std::flush;
     return fin_sur_erreur;
   }
 }

@@ -44,7 +44,7 @@ std::uint64_t graine_partie(std::uint64_t graine_serie, std::int64_t numero);
 
 struct compte_rendu {
   std::int64_t terminees = 0;  // games played to their end (not interrupted)
-  bool interrompue = false;    // SIGINT came: games were ended early or never started
+  bool interrompue = false;    // SIGINT or SIGTERM came: games were ended early or never started
   bool erreur = false;         // a game could not be played, or a row not written (said)
   bool traces_completes = true;
 };

@@ -60,6 +60,7 @@ bool partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robo
             const options_partie& options) {
   moteur jeu(dims, labyrinthe, robots, nombre_robots_initial, options.active_tracage,
              options.nom_fichier_tracage, gen_booleen::graine_horloge(), compteur_tour::acces());
+  jeu.cerveaux = options.cerveaux;
   assemblage_partie assemblage(jeu);
   tache_statistiques statistiques(jeu);
   tache_affichage_graphique affichage(jeu, assemblage.superviseur());

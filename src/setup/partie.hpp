@@ -9,6 +9,7 @@
 // reopened or ended.
 #pragma once
 
+#include "engine/cerveaux_partie.hpp"
 #include "game/jeu.hpp"
 
 namespace tolvek {
@@ -19,6 +20,7 @@ struct options_partie {
   bool active_statistique = false;
   bool active_debug = false;
   t_tab_activation_message filtre_messages;
+  cerveaux_partie cerveaux;
 };
 
 [[nodiscard]] bool partie(const dimensions& dims, t_labyrinthe& labyrinthe,

@@ -35,6 +35,11 @@ TEST(ligne_commande, les_formes_du_rejeu) {
            // Unambiguous prefixes, and a value after "=" taken as it is.
            {{"--rej", "t.txt", "--im=--d"}, "t.txt", "--d"},
            {{"--rejouer=-", "--images", "-"}, "-", "-"},
+           // "--" ends the options, also where a value is awaited: what follows it is the value.
+           {{"--rejouer", "--", "-t.txt"}, "-t.txt", {}},
+           {{"--rejouer", "--", "--images"}, "--images", {}},
+           {{"--rejouer", "t.txt", "--images", "--", "-d"}, "t.txt", "-d"},
+           {{"--images", "d", "--rejouer", "--", "--"}, "--", "d"},
        }) {
     const ligne_commande l = analyse(c.arguments);
     ASSERT_EQ(l.quoi, action::rejouer) << c.arguments[0] << l.erreur;
@@ -179,6 +184,22 @@ TEST(ligne_commande, erreurs_d_usage) {
             "trace.txt)"},
            {{"--rejouer", "t", "u"},
             "Argument inattendu : u (pour rejouer une trace : tolvek --rejouer u)"},
+           // The hint is a command that works as typed: a name that reads as an option comes
+           // after "--", one the shell would split or expand is quoted.
+           {{"--", "-t.txt"},
+            "Argument inattendu : -t.txt (pour rejouer une trace : tolvek --rejouer -- -t.txt)"},
+           {{"ma trace.txt"},
+            "Argument inattendu : ma trace.txt (pour rejouer une trace : tolvek --rejouer "
+            "'ma trace.txt')"},
+           {{"l'*.txt"},
+            "Argument inattendu : l'*.txt (pour rejouer une trace : tolvek --rejouer "
+            "'l'\\''*.txt')"},
+           // After "--" everything is an operand, options included.
+           {{"--rejouer", "--", "t", "--images", "d"},
+            "Argument inattendu : --images (pour rejouer une trace : tolvek --rejouer -- "
+            "--images)"},
+           {{"--rejouer", "--"}, "L'option --rejouer attend un nom de fichier"},
+           {{"--rejouer", "--", ""}, "L'option --rejouer attend un nom de fichier"},
            {{"--rejouer", "t", "--depuis", "x"},
             "L'option --depuis attend un nombre entier d'au moins 0, pas : x"},
            {{"--rejouer", "t", "--depuis", "5", "--jusqu-a", "4"},

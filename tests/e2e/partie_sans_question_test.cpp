@@ -131,12 +131,14 @@ TEST_F(partie_sans_question, une_serie_ses_resultats_et_ses_classements_concorde
   ASSERT_EQ(r.size(), 1u + 8 * 2);
   EXPECT_EQ(r[0],
             "partie,tours,equipe,nom_equipe,robots_depart,survivants,destructions,victoire,fin,"
-            "tour_dernier_mort");
+            "tour_dernier_mort,cerveau,echecs_cerveau");
   std::map<int, int> gagnants;
   std::set<int> parties;
   for (std::size_t i = 1; i < r.size(); ++i) {
     const std::vector<std::string> c = champs(r[i]);
-    ASSERT_EQ(c.size(), 10u) << r[i];
+    ASSERT_EQ(c.size(), 12u) << r[i];
+    EXPECT_EQ(c[10], "regle fixe");
+    EXPECT_EQ(c[11], "0");
     const int partie = std::stoi(c[0]);
     const std::string equipe = c[2];
     parties.insert(partie);

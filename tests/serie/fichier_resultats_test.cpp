@@ -47,22 +47,24 @@ resultat_partie partie_7() {
                 .robots_depart = 2,
                 .survivants = 2,
                 .destructions = 3,
-                .tour_dernier_mort = std::nullopt}};
+                .tour_dernier_mort = std::nullopt,
+                .cerveau = "a,b.lua",
+                .echecs_cerveau = 17}};
   return r;
 }
 
 TEST(fichier_resultats, une_ligne_par_equipe_dans_l_ordre_de_l_entete) {
   EXPECT_EQ(ligne_entete_csv(),
             "partie,tours,equipe,nom_equipe,robots_depart,survivants,destructions,victoire,fin,"
-            "tour_dernier_mort");
-  EXPECT_EQ(
-      lignes_csv(partie_7()),
-      (std::vector<std::string>{"7,312,1,Equipe 1,3,0,1,0,equipe_seule,298",
-                                "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,"}));
+            "tour_dernier_mort,cerveau,echecs_cerveau");
+  EXPECT_EQ(lignes_csv(partie_7()),
+            (std::vector<std::string>{
+                "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298,regle fixe,0",
+                "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,,\"a,b.lua\",17"}));
   resultat_partie limite = partie_7();
   limite.cause = cause_fin::limite_tours;
   EXPECT_EQ(lignes_csv(limite)[1],
-            "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,0,limite_tours,");
+            "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,0,limite_tours,,\"a,b.lua\",17");
 }
 
 TEST(fichier_resultats, chaque_partie_est_sur_le_disque_des_qu_elle_est_ecrite) {
@@ -76,8 +78,8 @@ TEST(fichier_resultats, chaque_partie_est_sur_le_disque_des_qu_elle_est_ecrite) 
     f.ecrit_dans_zone_reserv(partie_7());
   }
   const std::string une_partie =
-      entete + "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298\r\n" +
-      "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,\r\n";
+      entete + "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298,regle fixe,0\r\n" +
+      "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,,\"a,b.lua\",17\r\n";
   // Read while the file is still open: nothing waits in a buffer.
   EXPECT_EQ(d.lit("r.csv"), une_partie);
   f.ferme();

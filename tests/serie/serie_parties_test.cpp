@@ -95,7 +95,8 @@ TEST(serie_parties, six_duels_trois_a_la_fois_chacun_sa_ligne_et_ses_resultats) 
   for (std::size_t i = 1; i < r.size(); i += 2) {
     const std::string numero = r[i].substr(0, r[i].find(','));
     ASSERT_EQ(r[i + 1].substr(0, numero.size() + 1), numero + ",");
-    EXPECT_NE(r[i].find(",1,Equipe 1,1,1,1,1,equipe_seule,\r"), std::string::npos) << r[i];
+    EXPECT_NE(r[i].find(",1,Equipe 1,1,1,1,1,equipe_seule,,regle fixe,0\r"), std::string::npos)
+        << r[i];
     EXPECT_NE(r[i + 1].find(",2,Equipe 2,1,0,0,0,equipe_seule,"), std::string::npos) << r[i + 1];
     gagnants.insert(numero);
   }
