@@ -49,9 +49,14 @@ partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu
           [this](const format_trace::classement& c) {
             etat_->verifie_classement(c, nombre_tours_);
           })) {
-  if (decisions.verifiee)
+  if (decisions.verifiee) {
     etat_->equipes_sans_regle(decisions.equipes_sans_regle);
-  else
+    // The teams the trace names as scripted decided by their scripts.
+    std::vector<std::int32_t> scriptees;
+    for (const format_trace::cerveau_equipe& c : lecteur_->cerveaux())
+      scriptees.push_back(static_cast<std::int32_t>(c.equipe));
+    etat_->equipes_sans_regle(scriptees);
+  } else
     etat_->fin_verification(true);
   verifie();
 }

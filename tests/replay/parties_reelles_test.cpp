@@ -476,6 +476,35 @@ TEST_P(trace_modifiee, est_refusee_a_sa_ligne) {
   EXPECT_TRUE(faite) << "aucune partie ne se prete a la modification";
 }
 
+// A team that decides by a script is named in the trace's block after the header: its decisions
+// are not the fixed rule's, and are left out; without the block they are refused.
+TEST(parties_reelles, les_equipes_scriptees_sont_laissees_de_cote) {
+  essai::dossier_temporaire d;
+  d.ecrit("lab.txt", labyrinthe());
+  d.ecrit("robots.txt", robots());
+  const std::string script = std::string(TOLVEK_SOURCES) + "/examples/cerveaux/esquive.lua";
+  std::string erreurs;
+  ASSERT_EQ(execute(d.chemin(),
+                    {"--partie", "lab.txt", "robots.txt", "--trace", "t.txt", "--messages", genres,
+                     "--tours", "300", "--cerveau", "2=" + script},
+                    nullptr, &erreurs),
+            0)
+      << erreurs;
+  EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0) << erreurs;
+  EXPECT_TRUE(std::regex_match(erreurs, ligne_juste)) << erreurs;
+  // The same trace without its block of scripts.
+  std::vector<ligne_trace> l = decoupe(lit(d.fichier("t.txt")));
+  const auto titre = std::find_if(
+      l.begin(), l.end(), [](const ligne_trace& s) { return s.texte == " CERVEAUX DES EQUIPES"; });
+  ASSERT_NE(titre, l.end());
+  auto fin = titre + 1;
+  while (fin != l.end() && !fin->texte.starts_with(" ====")) ++fin;
+  ASSERT_NE(fin, l.end());
+  l.erase(titre - 1, fin + 1);
+  d.ecrit("t.txt", recolle(l));
+  EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1) << erreurs;
+}
+
 INSTANTIATE_TEST_SUITE_P(parties_reelles, trace_modifiee, ::testing::ValuesIn(modifications),
                          [](const ::testing::TestParamInfo<modification>& info) {
                            return info.param.nom;
