@@ -24,6 +24,7 @@
 #include "replay/etat_rejeu.hpp"
 #include "replay/images_rejeu.hpp"
 #include "replay/joueur_rejeu.hpp"
+#include "replay/page_html.hpp"
 #include "replay/tours_partie.hpp"
 
 namespace tolvek::rejeu {
@@ -273,6 +274,28 @@ int deroule(const options_rejeu& options) {
       erreur("L'animation ne peut pas etre ecrite :", e.what());
     } catch (const adagraph::kit_error& e) {
       erreur("L'animation ne peut pas etre ecrite :", e.what());
+    }
+    return rejeu_termine;
+  }
+  if (options.page) {
+    if (!page_permise(*options.page, options.ecraser))
+      erreur("Le fichier de la page existe deja :", *options.page + " (--ecraser le remplace)");
+    adagraph::kit graphique(adagraph::mode::off_screen);
+    try {
+      const std::uintmax_t octets =
+          ecrit_page(tours, graphique, *p.dims, *p.labyrinthe, *p.robots, *options.page,
+                     {.depuis = b.depuis,
+                      .jusqu_a = b.jusqu_a,
+                      .vitesse = options.vitesse,
+                      .ecraser = options.ecraser,
+                      .titre = fs::path(options.fichier_trace).filename().string(),
+                      .conclusion = bilan.conclusion});
+      std::cout << bilan.conclusion << '\n'
+                << " Page ecrite : " << *options.page << " (" << octets << " octets)" << std::endl;
+    } catch (const erreur_ecriture& e) {
+      erreur("La page ne peut pas etre ecrite :", e.what());
+    } catch (const adagraph::kit_error& e) {
+      erreur("La page ne peut pas etre ecrite :", e.what());
     }
     return rejeu_termine;
   }

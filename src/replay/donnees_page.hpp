@@ -1,0 +1,82 @@
+// The game's data of the replay's web page, as the page's script reads it: a description in
+// JSON (the maze's size, the robots file, the colours, the speed levels), the start picture and
+// the cell drawings as palette indices, and the turns as what each one changes.
+//
+// The turns are a stream of unsigned LEB128 numbers, compressed with zlib (the browsers'
+// DecompressionStream "deflate") and written in base64 as they are made, so neither the trace
+// nor the stream is held whole. The stream starts with the code of every cell at the start, line
+// after line: 0 floor, 1 generator, 2 wreck, 3 wall, 3 + n robot n. Then each turn gives the
+// cells whose drawing changed (how many, then for each the distance in cells from the one
+// before it, from -1, and its new code) and the robots whose facts changed (how many, then for
+// each the distance in robot numbers from the one before it, from 0, a mask of the facts that
+// follow and their values: 1 facing 0-3 from north clockwise, 2 energy, 4 robots it destroyed,
+// 8 the " a ete attaque" lines so far, 16 generators taken, 32 destroyed in that turn, with no
+// value).
+//
+// The trace does not say who hit whom: a shot is followed from the shooter's cell in its facing
+// (every robot starts facing north and the turn lines turn it) to the first robot, as the engine
+// does, over the cells the robots' lines last gave. A robot of energy 0 still stops a shot
+// until its " est mort". So the energy and the robots destroyed of a robot are what its trace
+// tells, exact while every kind of action is traced.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "adagraph/color_type.hpp"
+#include "game/jeu.hpp"
+#include "replay/etat_rejeu.hpp"
+
+namespace tolvek::rejeu {
+
+// The drawing of one cell code's kind: floor, generator, wreck, wall, then a robot of each
+// team colour.
+constexpr int sprite_robot = 4;
+
+// The code of a cell as the page's stream gives it.
+std::uint32_t code_case(const t_case& c);
+
+// The facts of one robot at a turn, as its lines tell them.
+struct faits_robot {
+  t_direction direction = t_direction::nord;
+  std::int64_t energie = 0;
+  std::int64_t detruits = 0;
+  std::int64_t touches = 0;
+  std::int64_t generateurs = 0;
+  bool detruit = false;  // no longer drawn: a wreck, or its cell freed
+  friend bool operator==(const faits_robot&, const faits_robot&) = default;
+};
+
+// Follows the robots' lines of the turns, in file order: their cells, facings and shots.
+class suivi_robots {
+ public:
+  suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots);
+  // One console line of a turn; a line that is no robot's (a summary) is left.
+  void ligne(const std::string& texte);
+  // The end of a turn: the robots the state shows no more are destroyed.
+  void fin_de_tour(const etat_rejeu& etat);
+  const faits_robot& faits(std::int32_t numero) const { return faits_[numero]; }
+  std::int32_t nombre() const { return faits_.taille(); }
+
+ private:
+  void tir(std::int32_t tireur);
+  const t_labyrinthe& labyrinthe_;
+  const t_tab_donnees_robots& robots_;
+  t_tableau<faits_robot> faits_;
+  t_tableau<t_coordonnees> position_;
+  t_tableau<std::uint8_t> sur_sa_case_;  // its cell stops a shot: until its " est mort"
+  std::vector<std::int32_t> occupant_;   // by cell, line after line; 0 for none
+};
+
+// Numbers as unsigned LEB128.
+void ajoute_nombre(std::vector<std::uint8_t>& octets, std::uint64_t n);
+
+// A string as a JSON string, quotes included; bytes above 127 are taken as Latin-1, and '<' is
+// escaped so that the text can sit in a script element.
+std::string chaine_json(std::string_view texte);
+
+// The palette index of every pixel, in the order of adagraph::all_colors().
+std::vector<std::uint8_t> indices_palette(const std::vector<adagraph::rgb>& pixels);
+
+}  // namespace tolvek::rejeu
