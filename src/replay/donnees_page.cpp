@@ -55,7 +55,7 @@ std::optional<ligne_lue> lit_ligne(const std::string& texte) {
   std::int64_t numero = 0, equipe = 0, x = 0, y = 0;
   if (!attend(texte, i, " R") || !lit_entier(texte, i, numero) || !attend(texte, i, "E") ||
       !lit_entier(texte, i, equipe) || !attend(texte, i, " en (") || !lit_entier(texte, i, x) ||
-      !attend(texte, i, ",") || !lit_entier(texte, i, y) || !attend(texte, i, ") "))
+      !attend(texte, i, ",") || !lit_entier(texte, i, y) || !attend(texte, i, ")"))
     return std::nullopt;
   const std::string_view reste = std::string_view(texte).substr(i);
   for (int g = 0; g < nombre_genres_message; ++g) {
@@ -75,28 +75,33 @@ suivi_robots::suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_r
       robots_(robots),
       faits_(robots.taille()),
       position_(robots.taille()),
-      sur_sa_case_(robots.taille(), 1) {
+      position_avant_(robots.taille()),
+      derniere_ligne_(robots.taille(), 0),
+      avant_derniere_ligne_(robots.taille(), 0) {
   const dimensions& d = labyrinthe.dims();
   occupant_.assign(static_cast<std::size_t>(d.largeur_labyrinthe()) * d.hauteur_labyrinthe(), 0);
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     faits_[n].energie = robots[n].energie;
-    position_[n] = robots[n].coordonnees;
-    occupant_[static_cast<std::size_t>(position_[n].y - 1) * d.largeur_labyrinthe() +
-              static_cast<std::size_t>(position_[n].x - 1)] = n;
+    position_[n] = position_avant_[n] = robots[n].coordonnees;
+    occupe(position_[n], n);
   }
+}
+
+std::int32_t suivi_robots::occupant(const t_coordonnees& c) const {
+  return occupant_[static_cast<std::size_t>(c.y - 1) * labyrinthe_.dims().largeur_labyrinthe() +
+                   static_cast<std::size_t>(c.x - 1)];
+}
+
+void suivi_robots::occupe(const t_coordonnees& c, std::int32_t n) {
+  occupant_[static_cast<std::size_t>(c.y - 1) * labyrinthe_.dims().largeur_labyrinthe() +
+            static_cast<std::size_t>(c.x - 1)] = n;
 }
 
 void suivi_robots::ligne(const std::string& texte) {
   const std::optional<ligne_lue> l = lit_ligne(texte);
   if (!l || l->numero < 1 || l->numero > faits_.taille()) return;
   const std::int32_t n = l->numero;
-  const std::int64_t largeur = labyrinthe_.dims().largeur_labyrinthe();
-  const auto case_de = [&](const t_coordonnees& c) {
-    return static_cast<std::size_t>((c.y - 1) * largeur + (c.x - 1));
-  };
-  if (sur_sa_case_[n] && occupant_[case_de(position_[n])] == n)
-    occupant_[case_de(position_[n])] = 0;
-  position_[n] = l->position;
+  ++ordre_;
   faits_robot& f = faits_[n];
   switch (l->genre) {
     case t_message_robot::tourne_droite:
@@ -107,52 +112,90 @@ void suivi_robots::ligne(const std::string& texte) {
       break;
     case t_message_robot::fut_attaque:
       ++f.touches;
+      for (const tir& t : tirs_vers(n, false))
+        f.energie = std::max<std::int64_t>(0, f.energie - t.force);
       break;
     case t_message_robot::prend_generateur:
       ++f.generateurs;
       if (f.energie > 0)
         f.energie = std::min<std::int64_t>(f.energie + energie_generateur, naturel_max);
       break;
-    case t_message_robot::est_detruit:
-      sur_sa_case_[n] = 0;
+    case t_message_robot::est_detruit: {
+      const std::vector<tir> tirs = tirs_vers(n, true);
+      if (!tirs.empty()) ++faits_[tirs.back().tireur].detruits;
       f.energie = 0;
+      occupe(position_[n], 0);
+      avant_derniere_ligne_[n] = derniere_ligne_[n];
+      derniere_ligne_[n] = ordre_;
       return;
+    }
     case t_message_robot::tire_devant:
-      occupant_[case_de(position_[n])] = n;
-      tir(n);
-      return;
+      tirs_.push_back({n, l->position, f.direction, robots_[n].force, ordre_, false});
+      break;
     case t_message_robot::avance:
       break;
   }
-  if (sur_sa_case_[n]) occupant_[case_de(position_[n])] = n;
+  if (occupant(position_[n]) == n) occupe(position_[n], 0);
+  position_avant_[n] = position_[n];
+  position_[n] = l->position;
+  occupe(position_[n], n);
+  avant_derniere_ligne_[n] = derniere_ligne_[n];
+  derniere_ligne_[n] = ordre_;
 }
 
-void suivi_robots::tir(std::int32_t tireur) {
+// The shots not yet taken since the robot's line before its last one (a shooter prints its line
+// after its shot, maybe after the victim's next line) that reach the robot's cell or its cell
+// before: along the shooter's facing, past no wall and no other robot of the cells known now;
+// when none does, past robots too; for a destruction, at last the latest shot from its line or
+// column. They are taken.
+std::vector<suivi_robots::tir> suivi_robots::tirs_vers(std::int32_t victime, bool destruction) {
   const dimensions& d = labyrinthe_.dims();
-  const t_direction direction = faits_[tireur].direction;
-  t_coordonnees c = position_[tireur];
-  for (;;) {
-    if (au_bord(d.largeur_labyrinthe(), d.hauteur_labyrinthe(), c, direction)) return;
-    c = voisine(c, direction);
-    if (labyrinthe_(c.x, c.y).aspect_physique == t_aspect_physique::mur) return;
-    const std::int32_t victime =
-        occupant_[static_cast<std::size_t>(c.y - 1) * d.largeur_labyrinthe() +
-                  static_cast<std::size_t>(c.x - 1)];
-    if (victime == 0) continue;
-    faits_robot& v = faits_[victime];
-    if (v.energie == 0) return;
-    v.energie = robots_[tireur].force >= v.energie ? 0 : v.energie - robots_[tireur].force;
-    if (v.energie == 0) ++faits_[tireur].detruits;
-    return;
+  std::vector<tir> touchent;
+  for (const bool par_dessus : {false, true}) {
+    for (tir& t : tirs_) {
+      if (t.pris || t.ordre <= avant_derniere_ligne_[victime] || t.tireur == victime) continue;
+      t_coordonnees c = t.depuis;
+      for (;;) {
+        if (au_bord(d.largeur_labyrinthe(), d.hauteur_labyrinthe(), c, t.direction)) break;
+        c = voisine(c, t.direction);
+        if (labyrinthe_(c.x, c.y).aspect_physique == t_aspect_physique::mur) break;
+        if (c == position_[victime] || c == position_avant_[victime]) {
+          t.pris = true;
+          touchent.push_back(t);
+          break;
+        }
+        const std::int32_t o = occupant(c);
+        if (!par_dessus && o != 0 && o != t.tireur) break;
+      }
+    }
+    if (!touchent.empty()) return touchent;
   }
+  if (!destruction) return touchent;
+  // None in line: a destruction still has a shooter, the last one in its line or column.
+  for (auto t = tirs_.rbegin(); t != tirs_.rend(); ++t)
+    if (!t->pris && t->ordre > avant_derniere_ligne_[victime] && t->tireur != victime &&
+        (t->depuis.x == position_[victime].x || t->depuis.y == position_[victime].y)) {
+      t->pris = true;
+      return {*t};
+    }
+  return touchent;
 }
 
-void suivi_robots::fin_de_tour(const etat_rejeu& etat) {
+void suivi_robots::fin_de_tour(const etat_rejeu& etat, const std::vector<naturel>* destruction) {
+  // A hit is told by the victim's next line, at latest in the next turn but one.
+  std::erase_if(tirs_, [&](const tir& t) { return t.ordre < ordre_fin_avant_; });
+  ordre_fin_avant_ = ordre_fin_;
+  ordre_fin_ = ordre_;
   for (std::int32_t n = 1; n <= faits_.taille(); ++n) {
     faits_robot& f = faits_[n];
     if (f.detruit) continue;
-    const t_coordonnees p = etat.position(n);
-    if (etat.est_detruit(n) || etat.case_en(p).no_robot != static_cast<naturel>(n)) {
+    // The display covers a robot hit to death with its wreck; its cell freed, the robot is
+    // no longer there at all.
+    const t_case c = etat.case_en(etat.position(n));
+    const bool epave = c.no_robot == 0 && c.objet_statique == t_objet_statique::robot_detruis;
+    const naturel d = destruction ? (*destruction)[static_cast<std::size_t>(n)] : 0;
+    const bool date = destruction == nullptr || (d > 0 && etat.tour() + 1 >= d);
+    if (etat.est_detruit(n) || (epave && date)) {
       f.detruit = true;
       f.energie = 0;
     }

@@ -13,11 +13,13 @@
 // 8 the " a ete attaque" lines so far, 16 generators taken, 32 destroyed in that turn, with no
 // value).
 //
-// The trace does not say who hit whom: a shot is followed from the shooter's cell in its facing
-// (every robot starts facing north and the turn lines turn it) to the first robot, as the engine
-// does, over the cells the robots' lines last gave. A robot of energy 0 still stops a shot
-// until its " est mort". So the energy and the robots destroyed of a robot are what its trace
-// tells, exact while every kind of action is traced.
+// The trace does not say who hit whom, and a robot hit several times before its next action
+// says " a ete attaque" once. So a robot's " a ete attaque" or " est mort" takes the shots made
+// since its lines before that reach its cell, along the shooter's facing (every robot starts
+// facing north, the turn lines turn it), past no wall and no robot of the cells the lines give:
+// each takes the shooter's force from its energy, and the last one of a destruction counts for
+// that shooter. The energy and the robots destroyed are therefore what the trace tells, up to
+// shots that cross while robots move.
 #pragma once
 
 #include <cstdint>
@@ -54,19 +56,38 @@ class suivi_robots {
   suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots);
   // One console line of a turn; a line that is no robot's (a summary) is left.
   void ligne(const std::string& texte);
-  // The end of a turn: the robots the state shows no more are destroyed.
-  void fin_de_tour(const etat_rejeu& etat);
+  // The end of a turn: the robots the state shows no more are destroyed. `destruction` gives
+  // the final ranking's turn of each robot's destruction (0 alive), when there is one: a robot
+  // shown as a wreck before it (two robots said on one cell) is not destroyed yet.
+  void fin_de_tour(const etat_rejeu& etat, const std::vector<naturel>* destruction);
   const faits_robot& faits(std::int32_t numero) const { return faits_[numero]; }
   std::int32_t nombre() const { return faits_.taille(); }
 
  private:
-  void tir(std::int32_t tireur);
+  struct tir {
+    std::int32_t tireur;
+    t_coordonnees depuis;
+    t_direction direction;
+    naturel force;
+    std::size_t ordre;  // of its line
+    bool pris;          // a victim's line took it
+  };
+  std::vector<tir> tirs_vers(std::int32_t victime, bool destruction);
+  std::int32_t occupant(const t_coordonnees& c) const;
+  void occupe(const t_coordonnees& c, std::int32_t n);
+
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
   t_tableau<faits_robot> faits_;
   t_tableau<t_coordonnees> position_;
-  t_tableau<std::uint8_t> sur_sa_case_;  // its cell stops a shot: until its " est mort"
-  std::vector<std::int32_t> occupant_;   // by cell, line after line; 0 for none
+  t_tableau<t_coordonnees> position_avant_;      // before its last line
+  t_tableau<std::size_t> derniere_ligne_;        // the order of its last line
+  t_tableau<std::size_t> avant_derniere_ligne_;  // and of the line before
+  std::vector<std::int32_t> occupant_;           // by cell, line after line; 0 for none
+  std::vector<tir> tirs_;                        // of the last two turns
+  std::size_t ordre_ = 0;                        // of the last robot line
+  std::size_t ordre_fin_ = 0;                    // at the end of the last turn
+  std::size_t ordre_fin_avant_ = 0;              // at the end of the turn before
 };
 
 // Numbers as unsigned LEB128.

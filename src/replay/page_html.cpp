@@ -374,7 +374,7 @@ std::uintmax_t ecrit_page(tours_rejeu& tours, adagraph::kit& graphique, const di
       }
 
       for (const std::string& l : pas.lignes_console) suivi.ligne(l);
-      suivi.fin_de_tour(tours.etat());
+      suivi.fin_de_tour(tours.etat(), reglage.destruction.empty() ? nullptr : &reglage.destruction);
       std::vector<std::uint8_t> robots_changes;
       std::size_t nombre_changes = 0;
       std::int32_t precedent = 0;

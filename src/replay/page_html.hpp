@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "adagraph/kit.hpp"
 #include "game/jeu.hpp"
@@ -27,6 +28,8 @@ struct reglage_page {
   bool ecraser = false;
   std::string titre;       // the trace's name, shown in the page's title
   std::string conclusion;  // the replay's end line, shown at the last turn
+  // By robot number, the final ranking's turn of destruction (0 alive); empty without one.
+  std::vector<naturel> destruction;
 };
 
 // Whether the page may be written: false when the file exists and --ecraser was not given. The

@@ -228,6 +228,17 @@ bool affiche_preambule(const partie_rejouee& partie) {
   return finie;
 }
 
+// The final ranking's turn of each robot's destruction, by robot number (0 alive); empty when
+// the ranking does not list every robot.
+std::vector<naturel> tours_de_destruction(const apercu_trace& apercu, std::int32_t robots) {
+  if (!apercu.classement || !apercu.classement->robots_complets) return {};
+  std::vector<naturel> tours(static_cast<std::size_t>(robots) + 1, 0);
+  for (const format_trace::rang_robot& r : apercu.classement->robots)
+    if (r.numero >= 1 && r.numero <= robots)
+      tours[static_cast<std::size_t>(r.numero)] = r.duree_de_vie;
+  return tours;
+}
+
 int deroule(const options_rejeu& options) {
   fichier_entree fichier;
   ouvre(fichier, options.fichier_trace, "de tracage");
@@ -289,7 +300,8 @@ int deroule(const options_rejeu& options) {
                       .vitesse = options.vitesse,
                       .ecraser = options.ecraser,
                       .titre = fs::path(options.fichier_trace).filename().string(),
-                      .conclusion = bilan.conclusion});
+                      .conclusion = bilan.conclusion,
+                      .destruction = tours_de_destruction(apercu, p.dims->nombre_robots())});
       std::cout << bilan.conclusion << '\n'
                 << " Page ecrite : " << *options.page << " (" << octets << " octets)" << std::endl;
     } catch (const erreur_ecriture& e) {

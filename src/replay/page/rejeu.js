@@ -218,15 +218,17 @@
     const l = frise.clientWidth;
     if (frise.width !== l) frise.width = l;
     const c = frise.getContext("2d"), h = frise.height;
-    c.fillStyle = "#555";
+    c.fillStyle = "#bbb";
     c.fillRect(0, 0, l, h);
-    c.fillStyle = "#2a6";
-    c.fillRect(0, 8, xDuTour(tour, l), h - 16);
+    c.fillStyle = "#6c8";
+    c.fillRect(0, 7, xDuTour(tour, l), h - 14);
     for (const [t, e] of destructions) {
       if (t < PREMIER || t > DERNIER) continue;
+      const x = Math.round(xDuTour(t, l));
+      c.fillStyle = "#000";
+      c.fillRect(x - 2, 0, 5, h);
       c.fillStyle = couleurEquipe[e - 1];
-      c.fillRect(Math.round(xDuTour(t, l)) - 1, 0, 2, 7);
-      c.fillRect(Math.round(xDuTour(t, l)) - 1, h - 7, 2, 7);
+      c.fillRect(x - 1, 1, 3, h - 2);
     }
     c.fillStyle = "#fff";
     c.fillRect(Math.round(xDuTour(tour, l)) - 2, 0, 4, h);
@@ -303,9 +305,12 @@
   function robotEn(i) {
     if (codes[i] >= 4) return codes[i] - 3;
     if (codes[i] !== 2) return 0;
-    for (let n = 0; n < R; ++n)  // a wreck: the robot destroyed last on that cell
-      if (faits[n * F + 5] > 0 && faits[n * F + 6] === i) return n + 1;
-    return 0;
+    let dernier = 0;  // a wreck: the robot destroyed last on that cell
+    for (let n = 0; n < R; ++n)
+      if (faits[n * F + 5] > 0 && faits[n * F + 6] === i &&
+          (dernier === 0 || faits[n * F + 5] >= faits[(dernier - 1) * F + 5]))
+        dernier = n + 1;
+    return dernier;
   }
   function infobulle(cx, cy) {
     const r = toile.getBoundingClientRect();
@@ -402,5 +407,8 @@
       return btoa(s);
     },
     zoom: () => zoom,
+    destructions: () => destructions.slice(),
+    faits: (n) => Array.from(faits.slice((n - 1) * F, n * F)),
+    code: (x, y) => codes[(y - 1) * W + (x - 1)],
   };
 })();
