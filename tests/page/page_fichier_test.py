@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""How tolvek --rejouer TRACE --page F.html writes its file: whole or not at all. An existing file
+is kept without --ecraser and replaced with it; a trace the replay refuses, a folder that cannot
+take the file, and a file size limit (SIGXFSZ) leave neither the page nor its temporary file.
+
+Usage: page_fichier_test.py TOLVEK SOURCES
+"""
+import os
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+
+TOLVEK, SOURCES = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+EXEMPLE = os.path.join(SOURCES, "examples", "partie_exemple.txt")
+
+
+def rejoue(*args, limite=None):
+    def prepare():
+        if limite is not None:
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limite, limite))
+    return subprocess.run([TOLVEK, "--rejouer", *args], stdin=subprocess.DEVNULL,
+                          capture_output=True, text=True, timeout=120, preexec_fn=prepare)
+
+
+class PageFichier(unittest.TestCase):
+    def setUp(self):
+        self.dossier = tempfile.mkdtemp(prefix="tolvek-page-fichier-")
+        self.page = os.path.join(self.dossier, "rejeu.html")
+
+    def tearDown(self):
+        shutil.rmtree(self.dossier, ignore_errors=True)
+
+    def contenu(self):
+        return sorted(os.listdir(self.dossier))
+
+    def test_un_fichier_existant_n_est_remplace_qu_avec_ecraser(self):
+        with open(self.page, "w") as f:
+            f.write("a garder")
+        r = rejoue(EXEMPLE, "--page", self.page)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr, " Erreur :  Le fichier de la page existe deja :\n"
+                                   f"           {self.page} (--ecraser le remplace)\n")
+        with open(self.page) as f:
+            self.assertEqual(f.read(), "a garder")
+        self.assertEqual(self.contenu(), ["rejeu.html"])
+        r = rejoue(EXEMPLE, "--page", self.page, "--ecraser")
+        self.assertEqual(r.returncode, 0, r.stderr)
+        taille = os.path.getsize(self.page)
+        self.assertIn(f" Page ecrite : {self.page} ({taille} octets)\n", r.stdout)
+        with open(self.page) as f:
+            self.assertTrue(f.read().startswith("<!DOCTYPE html>"))
+        self.assertEqual(self.contenu(), ["rejeu.html"])
+
+    def test_une_trace_refusee_n_ecrit_rien(self):
+        with open(EXEMPLE, "rb") as f:
+            texte = f.read()
+        cas = {
+            # a robot further than its speed from its cell before
+            "contredite": texte.replace(b'"Echo    " R5E2 en (29,15) a avance',
+                                        b'"Echo    " R5E2 en (20,15) a avance', 1),
+            # a line the game never writes
+            "incorrecte": texte.replace(b" NO TOUR :  3\r\n", b" NO TOUR : trois\r\n", 1),
+        }
+        for nom, contenu in cas.items():
+            with self.subTest(trace=nom):
+                trace = os.path.join(self.dossier, nom + ".txt")
+                with open(trace, "wb") as f:
+                    f.write(contenu)
+                shutil.copy(os.path.join(SOURCES, "examples", "lab.txt"), self.dossier)
+                shutil.copy(os.path.join(SOURCES, "examples", "robots.txt"), self.dossier)
+                r = rejoue(trace, "--page", self.page)
+                self.assertEqual(r.returncode, 1)
+                self.assertIn(" Erreur :  ", r.stderr)
+                self.assertFalse(os.path.exists(self.page))
+                self.assertEqual([n for n in self.contenu() if "rejeu" in n], [])
+
+    def test_un_dossier_absent_dit_pourquoi(self):
+        page = os.path.join(self.dossier, "absent", "rejeu.html")
+        r = rejoue(EXEMPLE, "--page", page)
+        self.assertEqual(r.returncode, 1)
+        self.assertEqual(r.stderr, " Erreur :  La page ne peut pas etre ecrite :\n"
+                                   f"           {page} : No such file or directory\n")
+
+    def test_une_limite_de_taille_ne_laisse_aucun_fichier(self):
+        r = rejoue(EXEMPLE, "--page", self.page, limite=8000)
+        # The limit's signal ends the program once the temporary file is removed; where it is
+        # ignored, the write fails and says so.
+        if r.returncode == 1:
+            self.assertIn(" Erreur :  La page ne peut pas etre ecrite :\n", r.stderr)
+        else:
+            self.assertEqual(r.returncode, -signal.SIGXFSZ, r.stderr)
+        self.assertEqual(self.contenu(), [])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:], verbosity=2)
