@@ -5,7 +5,9 @@ take the file, and a file size limit (SIGXFSZ) leave neither the page nor its te
 
 Usage: page_fichier_test.py TOLVEK SOURCES
 """
+import gzip
 import os
+import re
 import resource
 import shutil
 import signal
@@ -54,6 +56,20 @@ class PageFichier(unittest.TestCase):
         with open(self.page) as f:
             self.assertTrue(f.read().startswith("<!DOCTYPE html>"))
         self.assertEqual(self.contenu(), ["rejeu.html"])
+
+    def test_la_page_de_l_exemple_est_petite(self):
+        # Its game data (description and turns) at most the trace's gzip size, the page at most
+        # 100 KB.
+        r = rejoue(EXEMPLE, "--page", self.page)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        with open(self.page) as f:
+            texte = f.read()
+        donnees = sum(len(re.search(f'id="{i}">(.*?)</script>', texte, re.S).group(1))
+                      for i in ("meta", "donnees-tours"))
+        with open(EXEMPLE, "rb") as f:
+            gzip_trace = len(gzip.compress(f.read()))
+        self.assertLessEqual(donnees, gzip_trace)
+        self.assertLessEqual(os.path.getsize(self.page), 100 * 1024)
 
     def test_une_trace_refusee_n_ecrit_rien(self):
         with open(EXEMPLE, "rb") as f:
