@@ -172,12 +172,14 @@ std::vector<suivi_robots::tir> suivi_robots::tirs_vers(std::int32_t victime, boo
   }
   if (!destruction) return touchent;
   // None in line: a destruction still has a shooter, the last one in its line or column.
-  for (auto t = tirs_.rbegin(); t != tirs_.rend(); ++t)
-    if (!t->pris && t->ordre > avant_derniere_ligne_[victime] && t->tireur != victime &&
-        (t->depuis.x == position_[victime].x || t->depuis.y == position_[victime].y)) {
-      t->pris = true;
-      return {*t};
+  for (std::size_t i = tirs_.size(); i-- > 0;) {
+    tir& t = tirs_[i];
+    if (!t.pris && t.ordre > avant_derniere_ligne_[victime] && t.tireur != victime &&
+        (t.depuis.x == position_[victime].x || t.depuis.y == position_[victime].y)) {
+      t.pris = true;
+      return {t};
     }
+  }
   return touchent;
 }
 

@@ -6,9 +6,9 @@
 // DecompressionStream "deflate") and written in base64 as they are made, so neither the trace
 // nor the stream is held whole. The stream starts with the code of every cell at the start, line
 // after line: 0 floor, 1 generator, 2 wreck, 3 wall, 3 + n robot n. Then each turn gives the
-// cells whose drawing changed (how many, then for each the distance in cells from the one
-// before it, from -1, and its new code) and the robots whose facts changed (how many, then for
-// each the distance in robot numbers from the one before it, from 0, a mask of the facts that
+// cells whose drawing changed, in order (how many, then for each its index less the index after
+// the cell before, and its new code), and the robots whose facts changed, in order (how many,
+// then for each its number less the number after the robot before, a mask of the facts that
 // follow and their values: 1 facing 0-3 from north clockwise, 2 energy, 4 robots it destroyed,
 // 8 the " a ete attaque" lines so far, 16 generators taken, 32 destroyed in that turn, with no
 // value).
