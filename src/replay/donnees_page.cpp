@@ -79,6 +79,8 @@ suivi_robots::suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_r
       derniere_ligne_(robots.taille(), 0),
       avant_derniere_ligne_(robots.taille(), 0) {
   const dimensions& d = labyrinthe.dims();
+  par_colonne_.resize(static_cast<std::size_t>(d.largeur_labyrinthe()) + 1);
+  par_ligne_.resize(static_cast<std::size_t>(d.hauteur_labyrinthe()) + 1);
   occupant_.assign(static_cast<std::size_t>(d.largeur_labyrinthe()) * d.hauteur_labyrinthe(), 0);
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     faits_[n].energie = robots[n].energie;
@@ -131,6 +133,7 @@ void suivi_robots::ligne(const std::string& texte) {
     }
     case t_message_robot::tire_devant:
       tirs_.push_back({n, l->position, f.direction, robots_[n].force, ordre_, false});
+      indexe(tirs_.size() - 1);
       break;
     case t_message_robot::avance:
       break;
@@ -150,9 +153,20 @@ void suivi_robots::ligne(const std::string& texte) {
 // column. They are taken.
 std::vector<suivi_robots::tir> suivi_robots::tirs_vers(std::int32_t victime, bool destruction) {
   const dimensions& d = labyrinthe_.dims();
+  // Only a shot along the victim's column or line can reach it: those are indexed.
+  std::vector<std::size_t> candidats;
+  for (const t_coordonnees& p : {position_[victime], position_avant_[victime]}) {
+    const auto& c = par_colonne_[static_cast<std::size_t>(p.x)];
+    const auto& l = par_ligne_[static_cast<std::size_t>(p.y)];
+    candidats.insert(candidats.end(), c.begin(), c.end());
+    candidats.insert(candidats.end(), l.begin(), l.end());
+  }
+  std::sort(candidats.begin(), candidats.end());
+  candidats.erase(std::unique(candidats.begin(), candidats.end()), candidats.end());
   std::vector<tir> touchent;
   for (const bool par_dessus : {false, true}) {
-    for (tir& t : tirs_) {
+    for (const std::size_t i : candidats) {
+      tir& t = tirs_[i];
       if (t.pris || t.ordre <= avant_derniere_ligne_[victime] || t.tireur == victime) continue;
       t_coordonnees c = t.depuis;
       for (;;) {
@@ -172,8 +186,8 @@ std::vector<suivi_robots::tir> suivi_robots::tirs_vers(std::int32_t victime, boo
   }
   if (!destruction) return touchent;
   // None in line: a destruction still has a shooter, the last one in its line or column.
-  for (std::size_t i = tirs_.size(); i-- > 0;) {
-    tir& t = tirs_[i];
+  for (std::size_t k = candidats.size(); k-- > 0;) {
+    tir& t = tirs_[candidats[k]];
     if (!t.pris && t.ordre > avant_derniere_ligne_[victime] && t.tireur != victime &&
         (t.depuis.x == position_[victime].x || t.depuis.y == position_[victime].y)) {
       t.pris = true;
@@ -183,9 +197,20 @@ std::vector<suivi_robots::tir> suivi_robots::tirs_vers(std::int32_t victime, boo
   return touchent;
 }
 
+void suivi_robots::indexe(std::size_t i) {
+  const tir& t = tirs_[i];
+  if (t.direction == t_direction::nord || t.direction == t_direction::sud)
+    par_colonne_[static_cast<std::size_t>(t.depuis.x)].push_back(i);
+  else
+    par_ligne_[static_cast<std::size_t>(t.depuis.y)].push_back(i);
+}
+
 void suivi_robots::fin_de_tour(const etat_rejeu& etat, const std::vector<naturel>* destruction) {
   // A hit is told by the victim's next line, at latest in the next turn but one.
   std::erase_if(tirs_, [&](const tir& t) { return t.ordre < ordre_fin_avant_; });
+  for (auto& v : par_colonne_) v.clear();
+  for (auto& v : par_ligne_) v.clear();
+  for (std::size_t i = 0; i < tirs_.size(); ++i) indexe(i);
   ordre_fin_avant_ = ordre_fin_;
   ordre_fin_ = ordre_;
   for (std::int32_t n = 1; n <= faits_.taille(); ++n) {

@@ -75,19 +75,22 @@ class suivi_robots {
   std::vector<tir> tirs_vers(std::int32_t victime, bool destruction);
   std::int32_t occupant(const t_coordonnees& c) const;
   void occupe(const t_coordonnees& c, std::int32_t n);
+  void indexe(std::size_t i);
 
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
   t_tableau<faits_robot> faits_;
   t_tableau<t_coordonnees> position_;
-  t_tableau<t_coordonnees> position_avant_;      // before its last line
-  t_tableau<std::size_t> derniere_ligne_;        // the order of its last line
-  t_tableau<std::size_t> avant_derniere_ligne_;  // and of the line before
-  std::vector<std::int32_t> occupant_;           // by cell, line after line; 0 for none
-  std::vector<tir> tirs_;                        // of the last two turns
-  std::size_t ordre_ = 0;                        // of the last robot line
-  std::size_t ordre_fin_ = 0;                    // at the end of the last turn
-  std::size_t ordre_fin_avant_ = 0;              // at the end of the turn before
+  t_tableau<t_coordonnees> position_avant_;            // before its last line
+  t_tableau<std::size_t> derniere_ligne_;              // the order of its last line
+  t_tableau<std::size_t> avant_derniere_ligne_;        // and of the line before
+  std::vector<std::int32_t> occupant_;                 // by cell, line after line; 0 for none
+  std::vector<tir> tirs_;                              // of the last two turns
+  std::vector<std::vector<std::size_t>> par_colonne_;  // the shots north or south, by column
+  std::vector<std::vector<std::size_t>> par_ligne_;    // the shots east or west, by line
+  std::size_t ordre_ = 0;                              // of the last robot line
+  std::size_t ordre_fin_ = 0;                          // at the end of the last turn
+  std::size_t ordre_fin_avant_ = 0;                    // at the end of the turn before
 };
 
 // Numbers as unsigned LEB128.
