@@ -6,6 +6,7 @@ take the file, and a file size limit (SIGXFSZ) leave neither the page nor its te
 Usage: page_fichier_test.py TOLVEK SOURCES
 """
 import gzip
+import json
 import os
 import re
 import resource
@@ -70,6 +71,37 @@ class PageFichier(unittest.TestCase):
             gzip_trace = len(gzip.compress(f.read()))
         self.assertLessEqual(donnees, gzip_trace)
         self.assertLessEqual(os.path.getsize(self.page), 100 * 1024)
+
+    def test_les_tours_sans_changement_ne_coutent_presque_rien(self):
+        # A game traced without robot messages: its turns change nothing but the wrecks of the
+X
+        shutil.copy(os.path.join(SOURCES, "examples", "lab.txt"), self.dossier)
+        with open(os.path.join(SOURCES, "examples", "robots.txt")) as f:
+            lignes = f.read().split("\n")
+        # Shots of force 0: nobody dies, the game goes to its last turn.
+        for i in range(10, len(lignes)):
+            champs = lignes[i].split(" ")
+            if len(champs) >= 7:
+                champs[3] = "0"
+                lignes[i] = " ".join(champs)
+        with open(os.path.join(self.dossier, "robots.txt"), "w") as f:
+            f.write("\n".join(lignes))
+        r = subprocess.run([TOLVEK, "--partie", "lab.txt", "robots.txt", "--trace", "t.txt",
+                            "--sans-fenetre", "--tours", "3000"], cwd=self.dossier,
+                           stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=120)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        tailles = []
+        for bornes in (["--jusqu-a", "1"], []):
+            r = rejoue(os.path.join(self.dossier, "t.txt"), "--page", self.page, "--ecraser",
+                       *bornes)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            with open(self.page) as f:
+                texte = f.read()
+            meta = json.loads(re.search('id="meta">(.*?)</script>', texte, re.S).group(1))
+            tailles.append(len(re.search('id="donnees-tours">(.*?)</script>', texte,
+                                         re.S).group(1)))
+        self.assertGreaterEqual(meta["tours"], 3000)
+        self.assertLess(tailles[1] - tailles[0], meta["tours"] * len(meta["robots"]) // 200, tailles)
 
     def test_une_trace_refusee_n_ecrit_rien(self):
         with open(EXEMPLE, "rb") as f:
