@@ -73,8 +73,8 @@ class PageFichier(unittest.TestCase):
         self.assertLessEqual(os.path.getsize(self.page), 100 * 1024)
 
     def test_les_tours_sans_changement_ne_coutent_presque_rien(self):
-        # A game traced without robot messages: its turns change nothing but the wrecks of the
-X
+        # A game traced without robot messages, where nobody dies: its turns change nothing, so
+        # they add almost nothing to the page, far below a byte per robot and turn.
         shutil.copy(os.path.join(SOURCES, "examples", "lab.txt"), self.dossier)
         with open(os.path.join(SOURCES, "examples", "robots.txt")) as f:
             lignes = f.read().split("\n")
