@@ -30,6 +30,7 @@ int main(int argc, char** argv) {
       return tolvek::rejeu::rejoue({.fichier_trace = r.fichier_trace,
                                     .dossier_images = r.dossier_images,
                                     .animation = r.animation,
+                                    .page = r.page,
                                     .labyrinthe = r.labyrinthe,
                                     .robots = r.robots,
                                     .depuis = r.depuis,

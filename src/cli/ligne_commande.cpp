@@ -23,6 +23,7 @@ enum code : int {
   o_rejouer,
   o_images,
   o_animation,
+  o_page,
   o_labyrinthe,
   o_robots,
   o_depuis,
@@ -69,6 +70,7 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"rejouer", required_argument, o_rejouer, mode::rejeu, "un nom de fichier"},
     {"images", required_argument, o_images, mode::rejeu, "un nom de dossier"},
     {"animation", required_argument, o_animation, mode::rejeu, "un nom de fichier"},
+    {"page", required_argument, o_page, mode::rejeu, "un nom de fichier"},
     {"labyrinthe", required_argument, o_labyrinthe, mode::rejeu, "un nom de fichier"},
     {"robots", required_argument, o_robots, mode::rejeu, "un nom de fichier"},
     {"depuis", required_argument, o_depuis, mode::rejeu, "un numero de tour"},
@@ -301,6 +303,9 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       case o_animation:
         r.animation = v;
         break;
+      case o_page:
+        r.page = v;
+        break;
       case o_labyrinthe:
         r.labyrinthe = v;
         break;
@@ -456,8 +461,11 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       throw refus{"L'option --depuis donne un tour apres celui de --jusqu-a"};
     if (r.dossier_images && r.animation)
       throw refus{"Les options --images et --animation ne vont pas ensemble"};
-    if (r.ecraser && !r.dossier_images)
-      throw refus{"L'option --ecraser ne va qu'avec --images DOSSIER"};
+    if (r.page && (r.dossier_images || r.animation))
+      throw refus{std::string("Les options ") + (r.dossier_images ? "--images" : "--animation") +
+                  " et --page ne vont pas ensemble"};
+    if (r.ecraser && !r.dossier_images && !r.page)
+      throw refus{"L'option --ecraser ne va qu'avec --images DOSSIER ou --page FICHIER"};
     if (r.pas != 1 && !r.dossier_images && !r.animation)
       throw refus{"L'option --pas ne va qu'avec --images DOSSIER ou --animation FICHIER"};
     l.quoi = ligne_commande::action::rejouer;
@@ -478,6 +486,8 @@ std::string_view usage() {
          "             ecrit le rejeu en une animation GIF, sans fenetre\n"
          "          tolvek --verifier FICHIER\n"
          "             verifie la trace FICHIER, sans fenetre ni image\n"
+         "          tolvek --rejouer FICHIER --page FICHIER.html\n"
+         "             ecrit le rejeu en une page web autonome, sans fenetre\n"
          "          tolvek --partie LABYRINTHE ROBOTS\n"
          "             joue une partie sans question ni touche\n"
          "          tolvek --help      affiche cette aide (aussi -h)\n"
@@ -488,7 +498,7 @@ std::string_view usage() {
          "   --jusqu-a M           s'arrete au tour M\n"
          "   --pas K               une image tous les K tours (--images, --animation)\n"
          "   --vitesse V           niveau de vitesse de 1 a 20 (10 par defaut)\n"
-         "   --ecraser             remplace les images tour_*.png du dossier\n"
+         "   --ecraser             remplace les images tour_*.png du dossier, ou la page\n"
          "   --silencieux          n'affiche pas les lignes des robots\n"
          "   --labyrinthe F        le fichier du labyrinthe de la partie\n"
          "   --robots F            le fichier des robots de la partie\n"

@@ -27,13 +27,14 @@ struct demande_rejeu {
   std::string fichier_trace;
   std::optional<std::string> dossier_images;  // pictures into it, no window
   std::optional<std::string> animation;       // one animated GIF, no window
+  std::optional<std::string> page;            // one web page, no window
   std::optional<std::string> labyrinthe;      // the files the trace names, given explicitly
   std::optional<std::string> robots;
   std::optional<std::int64_t> depuis;   // first turn shown
   std::optional<std::int64_t> jusqu_a;  // last turn shown
   std::int64_t pas = 1;                 // one picture every `pas` turns
   std::optional<std::int32_t> vitesse;  // speed level, 1 to 20
-  bool ecraser = false;                 // old tour_*.png of the folder removed first
+  bool ecraser = false;                 // old tour_*.png of the folder, or the page, replaced
   bool verifier = false;                // --verifier: checked only, nothing shown or written
   bool silencieux = false;              // no robot line on the console
 };

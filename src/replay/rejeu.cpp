@@ -28,6 +28,7 @@
 #include "replay/etat_rejeu.hpp"
 #include "replay/images_rejeu.hpp"
 #include "replay/joueur_rejeu.hpp"
+#include "replay/page_html.hpp"
 #include "replay/tours_partie.hpp"
 
 namespace tolvek::rejeu {
@@ -241,6 +242,17 @@ bool affiche_preambule(const partie_rejouee& partie) {
   return finie;
 }
 
+// The final ranking's turn of each robot's destruction, by robot number (0 alive); empty when
+// the ranking does not list every robot.
+std::vector<naturel> tours_de_destruction(const apercu_trace& apercu, std::int32_t robots) {
+  if (!apercu.classement || !apercu.classement->robots_complets) return {};
+  std::vector<naturel> tours(static_cast<std::size_t>(robots) + 1, 0);
+  for (const format_trace::rang_robot& r : apercu.classement->robots)
+    if (r.numero >= 1 && r.numero <= robots)
+      tours[static_cast<std::size_t>(r.numero)] = r.duree_de_vie;
+  return tours;
+}
+
 int deroule(const options_rejeu& options) {
   fichier_entree fichier;
   ouvre(fichier, options.fichier_trace, "de tracage");
@@ -295,6 +307,29 @@ int deroule(const options_rejeu& options) {
       erreur("L'animation ne peut pas etre ecrite :", e.what());
     } catch (const adagraph::kit_error& e) {
       erreur("L'animation ne peut pas etre ecrite :", e.what());
+    }
+    return rejeu_termine;
+  }
+  if (options.page) {
+    if (!page_permise(*options.page, options.ecraser))
+      erreur("Le fichier de la page existe deja :", *options.page + " (--ecraser le remplace)");
+    adagraph::kit graphique(adagraph::mode::off_screen);
+    try {
+      const std::uintmax_t octets =
+          ecrit_page(tours, graphique, *p.dims, *p.labyrinthe, *p.robots, *options.page,
+                     {.depuis = b.depuis,
+                      .jusqu_a = b.jusqu_a,
+                      .vitesse = options.vitesse,
+                      .ecraser = options.ecraser,
+                      .titre = fs::path(options.fichier_trace).filename().string(),
+                      .conclusion = bilan.conclusion,
+                      .destruction = tours_de_destruction(apercu, p.dims->nombre_robots())});
+      std::cout << bilan.conclusion << '\n'
+                << " Page ecrite : " << *options.page << " (" << octets << " octets)" << std::endl;
+    } catch (const erreur_ecriture& e) {
+      erreur("La page ne peut pas etre ecrite :", e.what());
+    } catch (const adagraph::kit_error& e) {
+      erreur("La page ne peut pas etre ecrite :", e.what());
     }
     return rejeu_termine;
   }

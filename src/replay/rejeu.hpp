@@ -28,13 +28,14 @@ struct options_rejeu {
   std::string fichier_trace;
   std::optional<std::string> dossier_images;  // no window and no keys: pictures into it
   std::optional<std::string> animation;       // no window and no keys: one animated GIF
+  std::optional<std::string> page;            // no window and no keys: one web page
   std::optional<std::string> labyrinthe;      // instead of the header's names
   std::optional<std::string> robots;
   std::optional<std::int64_t> depuis;     // first turn shown (0, the start, by default)
   std::optional<std::int64_t> jusqu_a;    // last turn shown (the trace's last by default)
   std::int64_t pas = 1;                   // pictures and animation: one every `pas` turns
   std::int32_t vitesse = vitesse_defaut;  // the game's speed level the replay starts at
-  bool ecraser = false;                   // old tour_*.png of the folder removed first
+  bool ecraser = false;                   // old tour_*.png of the folder, or the page, replaced
   // Every check and nothing else: no window, no picture; what was checked said on the error
   // output.
   bool verifier = false;

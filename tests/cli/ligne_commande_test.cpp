@@ -210,7 +210,7 @@ TEST(ligne_commande, erreurs_d_usage) {
            {{"--Rejouer", "t"}, "Option inconnue : --Rejouer"},
            {{"--r", "t"}, "L'option --r est ambigue (--rejouer, --robots, --resultats)"},
            {{"--p=2"},
-            "L'option --p est ambigue (--pas, --partie, --parties, --parallele, "
+            "L'option --p est ambigue (--page, --pas, --partie, --parties, --parallele, "
             "--premiere-partie)"},
            {{"trace.txt"},
             "Argument inattendu : trace.txt (pour rejouer une trace : tolvek --rejouer "
@@ -245,7 +245,14 @@ TEST(ligne_commande, erreurs_d_usage) {
             "L'option --vitesse attend un nombre entier de 1 a 20, pas : 21"},
            {{"--rejouer", "t", "--images", "d", "--animation", "a.gif"},
             "Les options --images et --animation ne vont pas ensemble"},
-           {{"--rejouer", "t", "--ecraser"}, "L'option --ecraser ne va qu'avec --images DOSSIER"},
+           {{"--rejouer", "t", "--images", "d", "--page", "p.html"},
+            "Les options --images et --page ne vont pas ensemble"},
+           {{"--rejouer", "t", "--animation", "a.gif", "--page", "p.html"},
+            "Les options --animation et --page ne vont pas ensemble"},
+           {{"--rejouer", "t", "--page"}, "L'option --page attend un nom de fichier"},
+           {{"--page", "p.html"}, "L'option --page ne va qu'avec --rejouer FICHIER"},
+           {{"--rejouer", "t", "--ecraser"},
+            "L'option --ecraser ne va qu'avec --images DOSSIER ou --page FICHIER"},
            {{"--partie", "l"}, "L'option --partie attend deux noms de fichier : LABYRINTHE ROBOTS"},
            {{"--partie", "l", "r", "x"},
             "L'option --partie attend deux noms de fichier : LABYRINTHE ROBOTS"},
