@@ -7,19 +7,22 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "adagraph/kit_error.hpp"
+#include "game/fichier_texte.hpp"
 #include "game/vitesses.hpp"
 #include "replay/chaine_images.hpp"
 #include "replay/dessin_rejeu.hpp"
 #include "replay/donnees_page.hpp"
+#include "replay/dossier_provisoire.hpp"
 #include "tasks/affiche_case.hpp"
 #include "tasks/couleurs_equipes.hpp"
 #include "tasks/geometrie_affichage.hpp"
@@ -30,47 +33,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ---- The temporary file, removed by the signals that end the program while it is written.
-
-// Written before the handlers are installed and read only by them.
-std::array<char, 4096> chemin_temporaire{};
-constexpr std::array signaux_fin{SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGXFSZ};
-std::array<struct sigaction, signaux_fin.size()> anciens{};
-
-void efface_et_suit(int signal) {
-  ::unlink(chemin_temporaire.data());
-  for (std::size_t i = 0; i < signaux_fin.size(); ++i) {
-    if (signaux_fin[i] != signal) continue;
-    ::sigaction(signal, &anciens[i], nullptr);
-    if (anciens[i].sa_handler != SIG_DFL && anciens[i].sa_handler != SIG_IGN &&
-        (anciens[i].sa_flags & SA_SIGINFO) == 0) {
-      anciens[i].sa_handler(signal);
-      return;
-    }
-    ::raise(signal);
-  }
-}
+// ---- The page is written in the replay's private folder (dossier_provisoire): nothing at a
+// predictable name is opened, and the signals that end the program remove it with its folder.
 
 class fichier_temporaire {
  public:
-  fichier_temporaire(const fs::path& fichier) : fichier_(fichier) {
-    temporaire_ = fichier.parent_path() / ("." + fichier.filename().string() + ".partiel");
-    const std::string t = temporaire_.string();
-    if (t.size() >= chemin_temporaire.size())
-      throw erreur_ecriture(fichier.string() + " : " + std::strerror(ENAMETOOLONG));
-    std::copy(t.begin(), t.end(), chemin_temporaire.begin());
-    chemin_temporaire[t.size()] = '\0';
-    for (std::size_t i = 0; i < signaux_fin.size(); ++i) {
-      ::sigaction(signaux_fin[i], nullptr, &anciens[i]);
-      if (anciens[i].sa_handler == SIG_IGN) continue;  // ignored on purpose (nohup)
-      struct sigaction a {};
-      a.sa_handler = efface_et_suit;
-      sigemptyset(&a.sa_mask);
-      ::sigaction(signaux_fin[i], &a, nullptr);
-      installes_[i] = true;
+  explicit fichier_temporaire(const fs::path& fichier) : fichier_(fichier) {
+    if (const auto lien = p_afficher::lien_refuse(fichier.string()))
+      throw erreur_ecriture(fichier.string() + " : " + *lien);
+    try {
+      provisoire_.emplace(fichier.parent_path());
+    } catch (const std::system_error& e) {
+      throw erreur_ecriture(fichier.string() + " : " + e.code().message());
     }
-    ::unlink(t.c_str());  // left by a program killed outright
-    const int fd = ::open(t.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporaire_ = provisoire_->chemin() / fichier.filename();
+    const int fd =
+        ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) echec(errno);
     flux_ = ::fdopen(fd, "wb");
     if (flux_ == nullptr) {
@@ -82,8 +60,6 @@ class fichier_temporaire {
   ~fichier_temporaire() {
     if (flux_ != nullptr) std::fclose(flux_);
     if (!publie_) ::unlink(temporaire_.c_str());
-    for (std::size_t i = 0; i < signaux_fin.size(); ++i)
-      if (installes_[i]) ::sigaction(signaux_fin[i], &anciens[i], nullptr);
   }
   fichier_temporaire(const fichier_temporaire&) = delete;
   fichier_temporaire& operator=(const fichier_temporaire&) = delete;
@@ -116,10 +92,10 @@ class fichier_temporaire {
   }
 
   fs::path fichier_;
+  std::optional<dossier_provisoire> provisoire_;
   fs::path temporaire_;
   FILE* flux_ = nullptr;
   bool publie_ = false;
-  std::array<bool, signaux_fin.size()> installes_{};
 };
 
 // ---- Bytes compressed with zlib and written in base64, as they come.

@@ -254,6 +254,22 @@ INSTANTIATE_TEST_SUITE_P(
                                 " Erreur :  L'animation ne peut pas etre ecrite :\n"
                                 "           rejeu.gif : " +
                                     refus_lien},
+                    lien_plante{"temporaire_de_la_page",
+                                ".rejeu.html.partiel",
+                                "victime.txt",
+                                false,
+                                {"--rejouer", "trace.txt", "--page", "rejeu.html"},
+                                0,
+                                " Page ecrite : rejeu.html"},
+                    lien_plante{"page",
+                                "rejeu.html",
+                                "victime.txt",
+                                false,
+                                {"--rejouer", "trace.txt", "--page", "rejeu.html", "--ecraser"},
+                                1,
+                                " Erreur :  La page ne peut pas etre ecrite :\n"
+                                "           rejeu.html : " +
+                                    refus_lien},
                     lien_plante{"trace_d_une_partie", "t.txt", "victime.txt", false,
                                 avec(partie, {"--trace", "t.txt"}), 1,
                                 " Erreur :  Impossible de creer le fichier de trace t.txt\n"
