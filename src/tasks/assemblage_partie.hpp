@@ -37,6 +37,8 @@ struct autres_taches {
 class assemblage_partie {
  public:
   // `jeu` must outlive the assembly; so must every task given to lancer, created after it.
+  // Raises manque_de_threads, before making anything, when a limit that counts tasks leaves no
+  // room for the robots' and the supervisor's threads.
   explicit assemblage_partie(moteur& jeu, const durees& temps = {});
   assemblage_partie(const assemblage_partie&) = delete;
   assemblage_partie& operator=(const assemblage_partie&) = delete;
