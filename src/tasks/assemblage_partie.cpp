@@ -19,8 +19,13 @@ namespace {
 // The robots and the supervisor: the threads the assembly makes whatever other tasks come. When
 // the limits that count tasks leave no room for them, the shortage is known now, before a robot
 // task or a thread is made: a file of a million robots is refused as fast as it is read.
+// Below this many threads, creating them until one fails costs no more than reading the limits
+// (about 0.1 ms, a few percent of a small game's start-up in a series): they are not read then.
+constexpr std::int64_t threads_sans_releve = 256;
+
 std::int32_t robots_qui_ont_leur_place(const moteur& jeu) {
   const std::int32_t robots = jeu.dims.nombre_robots();
+  if (std::int64_t{robots} + 1 < threads_sans_releve) return robots;
   if (std::optional<std::string> limite = limite_de_taches_pour(std::int64_t{robots} + 1))
     throw manque_de_threads(*std::move(limite));
   return robots;

@@ -110,16 +110,19 @@ TEST(assemblage_partie, sans_place_pour_ses_taches_refuse_avant_de_rien_creer) {
         return 71;
     }
     const auto place =
-        static_cast<rlim_t>(releve_limites_systeme().taches_utilisateur.en_usage + 20);
+        static_cast<rlim_t>(releve_limites_systeme().taches_utilisateur.en_usage + 200);
     const rlimit limite{place, place};
     if (::setrlimit(RLIMIT_NPROC, &limite) != 0) return 72;
-    auto m = essai::monde_ouvert(12, 12, 40, 2);
+    // Enough robots that their threads are worth counting before they are made.
+    auto m = essai::monde_ouvert(24, 24, 400, 2);
+    // The sanitizers may have threads of their own.
+    const std::string avant = threads_du_processus();
     try {
       assemblage_partie partie(m->jeu);
       std::cout << "assemblage fait" << std::endl;
     } catch (const manque_de_threads& e) {
-      std::cout << e.limite() << "\nplace " << place << "\nthreads " << threads_du_processus()
-                << std::endl;
+      std::cout << e.limite() << "\nplace " << place << "\nthreads "
+                << (threads_du_processus() == avant ? "inchanges" : "crees") << std::endl;
     }
     return 0;
   });
@@ -133,7 +136,7 @@ TEST(assemblage_partie, sans_place_pour_ses_taches_refuse_avant_de_rien_creer) {
   const std::string place = ecran.substr(p + 6, ecran.find('\r', p) - p - 6);
   EXPECT_EQ(ecran, "           (limite atteinte : RLIMIT_NPROC, " + place +
                        " taches par utilisateur, ulimit -u)\r\nplace " + place +
-                       "\r\nthreads 1\r\n");
+                       "\r\nthreads inchanges\r\n");
 }
 
 // Two games of different sizes, each on its own engine, played turn by turn in alternation by
