@@ -106,12 +106,11 @@ bool paquet_de_cases(const char* octets, t_case* cellule) {
   const __m128i mots[2] = {_mm_unpacklo_epi8(aspect, objet), _mm_unpackhi_epi8(aspect, objet)};
   auto* sortie = reinterpret_cast<__m128i*>(cellule);
   const bool aligne = (reinterpret_cast<std::uintptr_t>(cellule) & 15) == 0;
-  for (int m = 0; m < 2; ++m) {
-    const __m128i doubles[2] = {_mm_unpacklo_epi16(mots[m], zero),
-                                _mm_unpackhi_epi16(mots[m], zero)};
-    for (int d = 0; d < 2; ++d) {
-      const __m128i a = _mm_unpacklo_epi32(doubles[d], zero);
-      const __m128i c = _mm_unpackhi_epi32(doubles[d], zero);
+  for (const __m128i& mot : mots) {
+    const __m128i doubles[2] = {_mm_unpacklo_epi16(mot, zero), _mm_unpackhi_epi16(mot, zero)};
+    for (const __m128i& double_mot : doubles) {
+      const __m128i a = _mm_unpacklo_epi32(double_mot, zero);
+      const __m128i c = _mm_unpackhi_epi32(double_mot, zero);
       if (aligne) {
         _mm_stream_si128(sortie++, a);
         _mm_stream_si128(sortie++, c);
