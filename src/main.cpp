@@ -1,16 +1,24 @@
 #include <iostream>
+#include <vector>
 
 #include "cli/ligne_commande.hpp"
+#include "game/limite_taille.hpp"
 #include "replay/rejeu.hpp"
 #include "serie/mode_partie.hpp"
 #include "setup/tolvek.hpp"
 
 int main(int argc, char** argv) {
+  tolvek::limite_taille_comme_disque_plein();
   using tolvek::ligne_commande;
   const ligne_commande l = tolvek::analyse_ligne_commande(argc, argv);
   switch (l.quoi) {
-    case ligne_commande::action::jouer:
-      return tolvek::programme_principal();
+    case ligne_commande::action::jouer: {
+      std::vector<tolvek::choix_cerveau> cerveaux;
+      for (const auto& c : l.cerveaux.equipes)
+        cerveaux.push_back({.equipe = c.equipe, .fichier = c.fichier});
+      return tolvek::programme_principal(
+          cerveaux, l.cerveaux.budget.value_or(tolvek::budget_cerveau_defaut), l.reproduire);
+    }
     case ligne_commande::action::aide:
       std::cout << tolvek::usage();
       return 0;
@@ -28,7 +36,8 @@ int main(int argc, char** argv) {
                                     .jusqu_a = r.jusqu_a,
                                     .pas = r.pas,
                                     .vitesse = r.vitesse.value_or(tolvek::vitesse_defaut),
-                                    .ecraser = r.ecraser});
+                                    .ecraser = r.ecraser,
+                                    .silencieux = r.silencieux});
     }
     case ligne_commande::action::partie:
       return tolvek::serie::joue_sans_question(l.partie);

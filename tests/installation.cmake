@@ -8,7 +8,8 @@ if(NOT statut EQUAL 0)
   message(FATAL_ERROR "cmake --install: ${statut}")
 endif()
 foreach(fichier bin/tolvek share/man/man6/tolvek.6 share/tolvek/examples/lab.txt
-        share/tolvek/examples/robots.txt share/tolvek/examples/partie_exemple.txt)
+        share/tolvek/examples/robots.txt share/tolvek/examples/partie_exemple.txt
+        share/tolvek/examples/cerveaux/regle.lua share/tolvek/examples/cerveaux/esquive.lua)
   if(NOT EXISTS ${PREFIX}/${fichier})
     message(FATAL_ERROR "${fichier} manque sous ${PREFIX}")
   endif()

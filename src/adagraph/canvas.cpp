@@ -14,6 +14,7 @@
 
 #include "adagraph/display.hpp"
 #include "adagraph/kit_error.hpp"
+#include "adagraph/reduction.hpp"
 
 namespace tolvek::adagraph {
 
@@ -38,7 +39,8 @@ void check(int status, const char* what) {
 
 }  // namespace
 
-canvas::canvas(int width, int height, bool with_window) : width_(width), height_(height) {
+canvas::canvas(int width, int height, bool with_window, bool shrink)
+    : width_(width), height_(height), shrink_(shrink) {
   try {
     int max_width = off_screen_limit;
     int max_height = off_screen_limit;
@@ -68,7 +70,12 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
       max_width = usable.w - frame_width;
       max_height = usable.h - frame_height;
     }
-    if (width > max_width || height > max_height)
+    if (shrink && (width > off_screen_limit || height > off_screen_limit))
+      throw kit_error("fenetre de " + std::to_string(width) + " x " + std::to_string(height) +
+                      " plus grande que l'image la plus grande (" +
+                      std::to_string(off_screen_limit) + " x " + std::to_string(off_screen_limit) +
+                      ")");
+    if (!shrink && (width > max_width || height > max_height))
       throw kit_error("fenetre de " + std::to_string(width) + " x " + std::to_string(height) +
                       " plus grande que l'ecran (" + std::to_string(max_width) + " x " +
                       std::to_string(max_height) + ")");
@@ -86,8 +93,15 @@ canvas::canvas(int width, int height, bool with_window) : width_(width), height_
 
     if (with_window) {
       const int factor = factor_for(max_width, max_height);
-      window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 width * factor, height * factor, SDL_WINDOW_RESIZABLE);
+      int window_width = width * factor;
+      int window_height = height * factor;
+      if (width > max_width || height > max_height) {
+        const reduced_size r = reduced_size_for(width, height, max_width, max_height);
+        window_width = r.width;
+        window_height = r.height;
+      }
+      window_ = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, window_width,
+                                 window_height, SDL_WINDOW_RESIZABLE);
       if (window_ == nullptr) fail("ouverture de la fenetre");
       if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) wait_on_x11_connection();
       // Characters come as text, so that a key gives what the keyboard's layout prints on it.
@@ -107,6 +121,8 @@ void canvas::release() {
   gfxPrimitivesSetFont(nullptr, font_width, font_height);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   renderer_ = nullptr;
+  if (reduced_ != nullptr) SDL_FreeSurface(reduced_);
+  reduced_ = nullptr;
   if (surface_ != nullptr) SDL_FreeSurface(surface_);
   surface_ = nullptr;
   if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -328,8 +344,19 @@ window_state canvas::state() const {
   s.shown = true;
   SDL_GetWindowSize(window_, &s.width, &s.height);
   s.factor = factor_for(s.width, s.height);
-  s.x_offset = std::max(0, (s.width - width_ * s.factor) / 2);
-  s.y_offset = std::max(0, (s.height - height_ * s.factor) / 2);
+  s.shown_width = width_ * s.factor;
+  s.shown_height = height_ * s.factor;
+  if (shrink_ && (width_ > s.width || height_ > s.height)) {
+    reduced_size r = reduced_size_for(width_, height_, s.width, s.height);
+    // A window made to the picture's proportions is filled: the side that follows was rounded
+    // down when it was made, and may come out a pixel short again.
+    if (s.width - r.width <= 1 && s.height - r.height <= 1) r = {s.width, s.height};
+    s.factor = 0;
+    s.shown_width = r.width;
+    s.shown_height = r.height;
+  }
+  s.x_offset = std::max(0, (s.width - s.shown_width) / 2);
+  s.y_offset = std::max(0, (s.height - s.shown_height) / 2);
   return s;
 }
 
@@ -392,6 +419,10 @@ void canvas::key_down(const SDL_KeyboardEvent& key) {
   switch (key.keysym.sym) {
     case SDLK_ESCAPE:
       what = kind::escape;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      what = kind::enter;
       break;
     case SDLK_LEFT:
       what = kind::left;
@@ -485,10 +516,23 @@ void canvas::paint() {
   if (shown == nullptr) return;  // a window being resized; its size event repaints it
   SDL_RenderFlush(renderer_);
   const window_state s = state();
-  SDL_Rect target{s.x_offset, s.y_offset, width_ * s.factor, height_ * s.factor};
+  SDL_Rect target{s.x_offset, s.y_offset, s.shown_width, s.shown_height};
   SDL_FillRect(shown, nullptr, SDL_MapRGB(shown->format, 0, 0, 0));
-  // Whole factors only, so nearest-neighbour scaling keeps every pixel a square.
-  SDL_BlitScaled(surface_, nullptr, shown, &target);
+  if (s.factor == 0) {
+    if (reduced_ == nullptr || reduced_->w != s.shown_width || reduced_->h != s.shown_height) {
+      if (reduced_ != nullptr) SDL_FreeSurface(reduced_);
+      reduced_ = SDL_CreateRGBSurfaceWithFormat(0, s.shown_width, s.shown_height, 32,
+                                                SDL_PIXELFORMAT_ARGB8888);
+      if (reduced_ == nullptr) return;  // shown at the next paint, if memory comes back
+    }
+    reduce(static_cast<const std::uint32_t*>(surface_->pixels), width_, height_,
+           surface_->pitch / 4, static_cast<std::uint32_t*>(reduced_->pixels), reduced_->w,
+           reduced_->h, reduced_->pitch / 4);
+    SDL_BlitSurface(reduced_, nullptr, shown, &target);
+  } else {
+    // Whole factors only, so nearest-neighbour scaling keeps every pixel a square.
+    SDL_BlitScaled(surface_, nullptr, shown, &target);
+  }
   SDL_UpdateWindowSurface(window_);
 }
 

@@ -33,8 +33,10 @@ class canvas {
 
   // A black picture of width x height pixels, and a window showing it when `with_window`.
   // Raises kit_error when SDL video cannot start (no display) or the picture would not fit in a
-  // maximised window.
-  canvas(int width, int height, bool with_window);
+  // maximised window. With `shrink`, a picture larger than the screen (or than the window, once
+  // resized) is shown scaled down instead, each window pixel the mean of the picture's pixels it
+  // covers, so that no line of one pixel vanishes; the picture itself keeps its size.
+  canvas(int width, int height, bool with_window, bool shrink = false);
   ~canvas();
   canvas(const canvas&) = delete;
   canvas& operator=(const canvas&) = delete;
@@ -92,7 +94,9 @@ class canvas {
 
   const int width_;
   const int height_;
-  bool video_ = false;  // SDL video subsystem started by this canvas
+  const bool shrink_;
+  SDL_Surface* reduced_ = nullptr;  // the picture scaled down, when it is shown so
+  bool video_ = false;              // SDL video subsystem started by this canvas
   bool driver_can_wake_ = false;
   int x11_fd_ = -1;  // the X connection that wait_events waits on, when it can (X11 only)
   SDL_Surface* surface_ = nullptr;

@@ -4,7 +4,19 @@
 namespace tolvek::adagraph {
 
 struct key_event {
-  enum class kind { character, escape, left, right, up, down, page_up, page_down, home, end };
+  enum class kind {
+    character,
+    escape,
+    enter,
+    left,
+    right,
+    up,
+    down,
+    page_up,
+    page_down,
+    home,
+    end
+  };
   kind what = kind::character;
   char character = 0;  // kind::character only: the ASCII character typed
 

@@ -390,7 +390,8 @@ void kit::ask(std::function<void(canvas&)> work) {
 void kit::run(int x_size, int y_size) {
   std::unique_ptr<canvas> c;
   try {
-    c = std::make_unique<canvas>(x_size, y_size, mode_ == mode::window);
+    c = std::make_unique<canvas>(x_size, y_size, mode_ != mode::off_screen,
+                                 mode_ == mode::fitted_window);
   } catch (...) {
     {
       verrou v(m_);

@@ -31,8 +31,9 @@
 namespace tolvek::adagraph {
 
 enum class mode {
-  window,     // a window on the screen; opening fails when there is no display
-  off_screen  // the picture only, for tests and benchmarks; needs no display
+  window,         // a window on the screen; opening fails when there is no display
+  fitted_window,  // the same, but a picture larger than the screen is shown scaled down
+  off_screen      // the picture only, for tests and benchmarks; needs no display
 };
 
 class canvas;
@@ -49,7 +50,8 @@ class kit {
 
   // Opens the window with a black drawing area of x_size x y_size pixels. Fails when a size is
   // below 2 (a largest coordinate would be 0 or less), larger than a maximised window's drawing
-  // area on the screen, when there is no display, or when a window is already open in this
+  // area on the screen (in fitted_window mode: than the off-screen limit), when there is no
+  // display, or when a window is already open in this
   // process (the glyph cache of SDL2_gfx allows one).
   void create_sized_graph_window(int x_size, int y_size, int& x_max, int& y_max, int& x_char,
                                  int& y_char);

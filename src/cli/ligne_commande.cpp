@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace tolvek {
@@ -28,6 +30,7 @@ enum code : int {
   o_pas,
   o_vitesse,
   o_ecraser,
+  o_silencieux,
   o_partie,
   o_trace,
   o_messages,
@@ -41,10 +44,15 @@ enum code : int {
   o_premiere_partie,
   o_entete,
   o_sans_entete,
+  o_cerveau,
+  o_budget_cerveau,
+  o_graine,
+  o_ordre_fixe,
   o_fin
 };
 
-enum class mode { tous, rejeu, partie };
+// jeu: every mode that plays a game, the interactive one and --partie.
+enum class mode { tous, rejeu, partie, jeu };
 
 struct option_connue {
   const char* nom;
@@ -67,6 +75,7 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"pas", required_argument, o_pas, mode::rejeu, "un nombre de tours"},
     {"vitesse", required_argument, o_vitesse, mode::rejeu, "un niveau de vitesse"},
     {"ecraser", no_argument, o_ecraser, mode::rejeu, nullptr},
+    {"silencieux", no_argument, o_silencieux, mode::rejeu, nullptr},
     {"partie", no_argument, o_partie, mode::partie, nullptr},
     {"trace", required_argument, o_trace, mode::partie, "un nom de fichier"},
     {"messages", required_argument, o_messages, mode::partie, "une liste de genres de message"},
@@ -80,6 +89,10 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"premiere-partie", required_argument, o_premiere_partie, mode::partie, "un numero de partie"},
     {"entete", no_argument, o_entete, mode::partie, nullptr},
     {"sans-entete", no_argument, o_sans_entete, mode::partie, nullptr},
+    {"cerveau", required_argument, o_cerveau, mode::jeu, "EQUIPE=FICHIER.lua"},
+    {"budget-cerveau", required_argument, o_budget_cerveau, mode::jeu, "un nombre d'instructions"},
+    {"graine", required_argument, o_graine, mode::jeu, "un nombre entier (la graine)"},
+    {"ordre-fixe", no_argument, o_ordre_fixe, mode::jeu, nullptr},
 }};
 
 const option_connue& connue(int quoi) {
@@ -125,6 +138,17 @@ std::int64_t entier(const option_connue& o, std::string_view texte, std::int64_t
   return valeur;
 }
 
+std::uint64_t graine(const option_connue& o, std::string_view texte) {
+  std::uint64_t valeur = 0;
+  const char* fin = texte.data() + texte.size();
+  const auto [p, erreur] = std::from_chars(texte.data(), fin, valeur);
+  if (erreur != std::errc() || p != fin)
+    throw refus{"L'option " + nom_long(o) + " attend un nombre entier de 0 a " +
+                std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                ", pas : " + std::string(texte)};
+  return valeur;
+}
+
 double duree(const option_connue& o, std::string_view texte) {
   double valeur = 0;
   const char* fin = texte.data() + texte.size();
@@ -162,6 +186,43 @@ t_tab_activation_message genres(const option_connue& o, std::string_view texte) 
   return actifs;
 }
 
+// A word as the shell reads it back: as it is when it holds only characters the shell leaves
+// alone, else between single quotes.
+std::string pour_le_shell(const std::string& mot) {
+  const bool sur = !mot.empty() && std::all_of(mot.begin(), mot.end(), [](unsigned char c) {
+    return std::isalnum(c) ||
+           std::string_view("-_./+,:=@%").find(static_cast<char>(c)) != std::string_view::npos;
+  });
+  if (sur) return mot;
+  std::string cite = "'";
+  for (char c : mot) cite += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return cite + "'";
+}
+
+// The command that replays `fichier`; a name that would read as an option comes after "--".
+std::string commande_rejeu(const std::string& fichier) {
+  return std::string("tolvek --rejouer ") + (fichier.starts_with('-') ? "-- " : "") +
+         pour_le_shell(fichier);
+}
+
+// N=FICHIER: a team number and a file name; a team given twice is refused. Whether the team
+// exists is for the mode to say, once the robots file is read.
+demande_cerveaux::cerveau cerveau(const option_connue& o, std::string_view texte,
+                                  const demande_cerveaux& deja) {
+  const std::size_t egal = texte.find('=');
+  if (egal == std::string_view::npos || egal + 1 == texte.size())
+    throw refus{"L'option " + nom_long(o) + " attend " + o.attendu +
+                ", pas : " + std::string(texte)};
+  demande_cerveaux::cerveau c;
+  c.equipe = entier(o, texte.substr(0, egal), 1, std::numeric_limits<std::int32_t>::max());
+  c.fichier = std::string(texte.substr(egal + 1));
+  for (const auto& d : deja.equipes)
+    if (d.equipe == c.equipe)
+      throw refus{"L'option " + nom_long(o) + " donne deux cerveaux a l'equipe " +
+                  std::to_string(c.equipe)};
+  return c;
+}
+
 // The line read into `l`; raises refus.
 void lit(int argc, const char* const* argv, ligne_commande& l) {
   std::vector<::option> table;
@@ -179,7 +240,7 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
   std::array<int, o_fin> vues{};
   bool aide = false, version = false;
   mode choisi = mode::tous;
-  const option_connue* premiere_du_mode[3] = {nullptr, nullptr, nullptr};
+  const option_connue* premiere_du_mode[4] = {nullptr, nullptr, nullptr, nullptr};
   for (int c; (c = getopt_long(argc, arguments, "-:h", table.data(), nullptr)) != -1;) {
     if (c == 1) {
       operandes.emplace_back(optarg);
@@ -196,15 +257,24 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
     }
     const option_connue& o = connue(c == ':' ? optopt : c);
     if (c == ':') throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
+    // "--" where a value should be ends the options there too: the value is the argument after
+    // it, whatever it looks like, and the rest are operands.
+    bool fin_des_options = false;
+    if (o.argument == required_argument && optarg == argv[optind - 1] &&
+        std::string_view(optarg) == "--") {
+      if (optind >= argc) throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
+      optarg = arguments[optind++];
+      fin_des_options = true;
+    }
     if (o.argument == required_argument) {
       // A value given as the next argument that looks like an option is a forgotten value; one
-      // given after "=" is taken as it is.
-      const bool a_part = optarg == argv[optind - 1];
+      // given after "=" or after "--" is taken as it is.
+      const bool a_part = !fin_des_options && optarg == argv[optind - 1];
       const std::string_view v = optarg;
       if (v.empty() || (a_part && v.size() > 1 && v.front() == '-'))
         throw refus{"L'option " + nom_long(o) + " attend " + o.attendu};
     }
-    if (vues[o.quoi]++ && o.quoi != o_aide)
+    if (vues[o.quoi]++ && o.quoi != o_aide && o.quoi != o_cerveau)
       throw refus{"L'option " + nom_long(o) + " est donnee deux fois"};
     if (o.pour != mode::tous && !premiere_du_mode[static_cast<int>(o.pour)])
       premiere_du_mode[static_cast<int>(o.pour)] = &o;
@@ -250,6 +320,9 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       case o_ecraser:
         r.ecraser = true;
         break;
+      case o_silencieux:
+        r.silencieux = true;
+        break;
       case o_partie:
         choisi = choisi == mode::rejeu ? choisi : mode::partie;
         break;
@@ -282,6 +355,7 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
         break;
       case o_premiere_partie:
         p.premiere_partie = entier(o, v, 1, sans_borne);
+        p.morceau = true;
         break;
       case o_entete:
         p.entete = true;
@@ -289,11 +363,24 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       case o_sans_entete:
         p.entete = false;
         break;
+      case o_cerveau:
+        l.cerveaux.equipes.push_back(cerveau(o, v, l.cerveaux));
+        break;
+      case o_budget_cerveau:
+        l.cerveaux.budget = entier(o, v, 1, std::numeric_limits<std::int32_t>::max());
+        break;
+      case o_graine:
+        l.reproduire.graine = graine(o, v);
+        break;
+      case o_ordre_fixe:
+        l.reproduire.ordre_fixe = true;
+        break;
       case o_fin:
         break;
     }
     if (vues[o_entete] && vues[o_sans_entete])
       throw refus{"Les options --entete et --sans-entete ne vont pas ensemble"};
+    if (fin_des_options) break;
   }
 
   // What follows "--" is operands only.
@@ -315,18 +402,31 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
     throw refus{"L'option " + nom_long(*rejeu) + " ne va qu'avec --rejouer FICHIER"};
   if (partie && !vues[o_partie])
     throw refus{"L'option " + nom_long(*partie) + " ne va qu'avec --partie LABYRINTHE ROBOTS"};
+  if (const option_connue* jeu = premiere_du_mode[static_cast<int>(mode::jeu)];
+      jeu && vues[o_rejouer])
+    throw refus{"L'option " + nom_long(*jeu) + " ne va pas avec --rejouer (elle sert aux parties)"};
+  l.partie.cerveaux = l.cerveaux;
+  l.partie.reproduire = l.reproduire;
   if (vues[o_partie]) {
     if (operandes.size() != 2)
       throw refus{"L'option --partie attend deux noms de fichier : LABYRINTHE ROBOTS"};
     l.partie.fichier_labyrinthe = operandes[0];
     l.partie.fichier_robots = operandes[1];
+    // The last game's number, I + K - 1, must be a number too.
+    const demande_partie& p = l.partie;
+    if (p.premiere_partie - 1 > std::numeric_limits<std::int64_t>::max() - p.parties)
+      throw refus{"Les options --premiere-partie " + std::to_string(p.premiere_partie) +
+                  " et --parties " + std::to_string(p.parties) +
+                  " numeroteraient des parties au-dela de " +
+                  std::to_string(std::numeric_limits<std::int64_t>::max())};
     l.quoi = ligne_commande::action::partie;
     return;
   }
   if (!operandes.empty()) {
-    // A lone file name is most likely a trace to replay: say how.
+    // A lone file name is most likely a trace to replay: say how, in a command that works as
+    // it is typed.
     throw refus{"Argument inattendu : " + operandes.front() +
-                " (pour rejouer une trace : tolvek --rejouer " + operandes.front() + ")"};
+                " (pour rejouer une trace : " + commande_rejeu(operandes.front()) + ")"};
   }
   if (vues[o_rejouer]) {
     const demande_rejeu& r = l.rejeu;
@@ -365,6 +465,7 @@ std::string_view usage() {
          "   --pas K               une image tous les K tours (--images, --animation)\n"
          "   --vitesse V           niveau de vitesse de 1 a 20 (10 par defaut)\n"
          "   --ecraser             remplace les images tour_*.png du dossier\n"
+         "   --silencieux          n'affiche pas les lignes des robots\n"
          "   --labyrinthe F        le fichier du labyrinthe de la partie\n"
          "   --robots F            le fichier des robots de la partie\n"
          "\n"
@@ -384,6 +485,14 @@ std::string_view usage() {
          "   --entete, --sans-entete\n"
          "                         ligne d'entete du CSV (par defaut : a la partie 1)\n"
          "\n"
+         " Options de toute partie (tolvek, tolvek --partie) :\n"
+         "   --cerveau N=F.lua     l'equipe N decide par le script F.lua (fonction decide)\n"
+         "   --budget-cerveau I    instructions Lua par decision (100000 par defaut)\n"
+         "   --graine S            graine des tirages (serie : celle de la partie N\n"
+         "                         vient de S et de N)\n"
+         "   --ordre-fixe          les robots d'un tour jouent l'un apres l'autre,\n"
+         "                         par numero : meme graine, meme partie\n"
+         "\n"
          " Touches du rejeu (sans ENTER, dans la console ou dans la fenetre) :\n"
          "   P        ->  change l'etat de la pause\n"
          "   +        ->  Augmente la vitesse du rejeu\n"
@@ -395,6 +504,7 @@ std::string_view usage() {
          "   PgSuiv   ->  Avance de 50 tours\n"
          "   Debut    ->  Revient au depart\n"
          "   Fin      ->  Va au dernier tour\n"
+         "   N ENTER  ->  Va au tour N\n"
          "   Q        ->  Quitte le rejeu\n"
          "   Echap    ->  Quitte le rejeu\n";
 }

@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/jeu.hpp"
+#include "game/reproduction.hpp"
 
 namespace tolvek {
 
@@ -32,6 +34,17 @@ struct demande_rejeu {
   std::int64_t pas = 1;                 // one picture every `pas` turns
   std::optional<std::int32_t> vitesse;  // speed level, 1 to 20
   bool ecraser = false;                 // old tour_*.png of the folder removed first
+  bool silencieux = false;              // no robot line on the console
+};
+
+// --cerveau N=FICHIER.lua (one per team) and --budget-cerveau I, for every mode that plays.
+struct demande_cerveaux {
+  struct cerveau {
+    std::int64_t equipe = 0;
+    std::string fichier;
+  };
+  std::vector<cerveau> equipes;        // in the order given
+  std::optional<std::int64_t> budget;  // Lua instructions per decision
 };
 
 // tolvek --partie LABYRINTHE ROBOTS [...]
@@ -48,15 +61,20 @@ struct demande_partie {
   std::int64_t parallele = 1;
   std::optional<std::string> resultats;  // CSV file
   std::int64_t premiere_partie = 1;      // number of the first game of this series
+  bool morceau = false;                  // --premiere-partie given: a piece of a longer series
   std::optional<bool> entete;            // header row of the CSV; by default at game 1 only
+  demande_cerveaux cerveaux;
+  reproduction reproduire;  // --graine, --ordre-fixe
 };
 
 struct ligne_commande {
   enum class action { jouer, aide, version, rejouer, partie, erreur };
   action quoi = action::jouer;
-  demande_rejeu rejeu;    // rejouer
-  demande_partie partie;  // partie
-  std::string erreur;     // erreur: the error line, printed before the usage
+  demande_rejeu rejeu;        // rejouer
+  demande_partie partie;      // partie
+  demande_cerveaux cerveaux;  // jouer and partie (a copy in partie)
+  reproduction reproduire;    // jouer and partie (also in `partie`)
+  std::string erreur;         // erreur: the error line, printed before the usage
 };
 
 ligne_commande analyse_ligne_commande(int argc, const char* const* argv);

@@ -1,7 +1,9 @@
 #include "engine/t_tache_robot.hpp"
 
+#include <iostream>
 #include <string>
 
+#include "engine/geometrie.hpp"
 #include "formats/format_trace.hpp"
 #include "game/p_afficher.hpp"
 
@@ -27,6 +29,22 @@ void t_tache_robot::corps() {
   bool vivant = true;
   bool fin = false;
   const std::int32_t n = numero_robot_;
+  // The robot's own interpreter, made and used by this thread alone.
+  const std::int32_t equipe = jeu_.robots.numero_equipe(n);
+  // Closed by this thread too, whichever way it ends.
+  struct fermeture {
+    std::unique_ptr<cerveau_lua>& cerveau;
+    ~fermeture() { cerveau.reset(); }
+  } fermeture_cerveau{cerveau_};
+  if (auto programme = jeu_.cerveaux.partage(equipe)) {
+    try {
+      cerveau_ = std::make_unique<cerveau_lua>(programme, graine_robot(jeu_.graine, n));
+    } catch (const erreur_cerveau& e) {
+      // The top level checked at the start failed for this robot (its draws, its memory): every
+      // decision of it is a failure.
+      echec_creation_ = e.what();
+    }
+  }
 
   demarrer_.accepter([](bool) {});
   jeu_.labyrinthe.alloue_case(n, jeu_.robots.coordonnees(n));
@@ -50,7 +68,11 @@ void t_tache_robot::corps() {
       t_case la_case{};
       t_coordonnees coord_case{};
       jeu_.regles.voir(n, la_case, coord_case);
-      switch (jeu_.regles.analyse(n, la_case, coord_case, est_attaque, direction_attaque)) {
+      const t_action choisie =
+          jeu_.cerveaux.de(equipe)
+              ? decision_cerveau(la_case, coord_case, est_attaque, direction_attaque)
+              : jeu_.regles.analyse(n, la_case, coord_case, est_attaque, direction_attaque);
+      switch (choisie) {
         case t_action::tirer_devant:
           jeu_.regles.tire_devant(n);
           affiche_message(t_message_robot::tire_devant);
@@ -83,6 +105,70 @@ void t_tache_robot::corps() {
       affiche_message(t_message_robot::est_detruit);
     }
   }
+}
+
+t_action t_tache_robot::decision_cerveau(const t_case& la_case, const t_coordonnees& coord_case,
+                                         bool est_attaque, t_direction direction_attaque) {
+  const std::int32_t n = numero_robot_;
+  const t_donnees_robot robot = jeu_.robots.donnees(n);
+  t_connaissances_robot k{
+      .situation = {.case_vue = la_case,
+                    .distance = distance_devant(robot.coordonnees, coord_case, robot.direction),
+                    .equipe_vue =
+                        la_case.no_robot != 0 ? jeu_.robots.numero_equipe(la_case.no_robot) : 0,
+                    .equipe = robot.equipe,
+                    .est_attaque = est_attaque,
+                    .direction_attaque = direction_attaque,
+                    .compteur_avance = jeu_.actions.compteur_avance(n)},
+      .numero = n,
+      .position = robot.coordonnees,
+      .direction = robot.direction,
+      .energie = robot.energie,
+      .force = robot.force,
+      .vision = robot.vision,
+      .vitesse = robot.vitesse,
+      .tour = static_cast<std::int64_t>(jeu_.compteur.valeur())};
+  t_decision_cerveau d;
+  if (cerveau_) {
+    d = cerveau_->decide(k);
+  } else {
+    d.echec = t_echec_cerveau::erreur;
+    d.raison = echec_creation_;
+  }
+  const t_action action = d.action.value_or(action_de_secours);
+  if (!d.action) signale_echec(d, k.tour);
+  // The advance counter the script reads next turn, kept as the fixed rule keeps it.
+  if (action == t_action::avancer)
+    jeu_.actions.incremente_compteur_avance(n);
+  else
+    jeu_.actions.raz_compteur_avance(n);
+  return action;
+}
+
+void t_tache_robot::signale_echec(const t_decision_cerveau& d, std::int64_t tour) {
+  jeu_.echecs.compte(jeu_.robots.numero_equipe(numero_robot_));
+  bool& deja = echecs_dits_[static_cast<std::size_t>(d.echec)];
+  if (deja) return;
+  deja = true;
+  const programme_cerveau& p = *jeu_.cerveaux.de(jeu_.robots.numero_equipe(numero_robot_));
+  // Lua's message whole but on one line, so the console's columns stay as they are.
+  std::string raison = d.raison.substr(0, 200);
+  for (char& c : raison)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  const std::string ligne = ligne_echec_cerveau(p.fichier, numero_robot_, tour, raison);
+  p_afficher::zone_reservee zone;
+  if (jeu_.cerveaux.echecs_sur_erreur) {
+    std::cerr << ligne << '\n' << std::flush;
+  } else {
+    p_afficher::put_dans_zone_reserv(ligne);
+    p_afficher::new_line_dans_zone_reserv();
+  }
+}
+
+std::string ligne_echec_cerveau(const std::string& fichier, std::int32_t numero, std::int64_t tour,
+                                const std::string& raison) {
+  return " Cerveau " + fichier + " : robot R" + std::to_string(numero) + ", tour " +
+         std::to_string(tour) + " : " + raison + " (il tourne a gauche)";
 }
 
 void t_tache_robot::affiche_message(t_message_robot sorte_message) {

@@ -8,14 +8,23 @@
 // the thread quietly.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "engine/cerveau_lua.hpp"
 #include "engine/moteur.hpp"
 #include "game/tache.hpp"
 #include "sync/entree.hpp"
 #include "sync/entree_par_tour.hpp"
 
 namespace tolvek {
+
+// The line that tells a brain's failure: its file, the robot, the turn, and why (the failing
+// line's "fichier:ligne" leads it), then what the robot does instead.
+std::string ligne_echec_cerveau(const std::string& fichier, std::int32_t numero, std::int64_t tour,
+                                const std::string& raison);
 
 class t_tache_robot {
  public:
@@ -37,6 +46,11 @@ class t_tache_robot {
 
  private:
   void corps();
+  // The script's choice for this turn, or the fallback on a failure; keeps the advance counter.
+  t_action decision_cerveau(const t_case& la_case, const t_coordonnees& coord_case,
+                            bool est_attaque, t_direction direction_attaque);
+  // Counted at every failure, printed once per kind.
+  void signale_echec(const t_decision_cerveau& d, std::int64_t tour);
 
   moteur& jeu_;
   const std::int32_t numero_robot_;
@@ -44,6 +58,10 @@ class t_tache_robot {
   sync::ensemble_entrees entrees_;
   sync::entree<void(bool)> demarrer_{entrees_};
   tache tache_;
+  // Used by the robot's thread only.
+  std::unique_ptr<cerveau_lua> cerveau_;
+  std::string echec_creation_;
+  std::array<bool, nombre_echecs_cerveau> echecs_dits_{};
 };
 
 }  // namespace tolvek

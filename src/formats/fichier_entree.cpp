@@ -1,6 +1,7 @@
 #include "formats/fichier_entree.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,8 +36,16 @@ std::vector<std::string> lignes_systeme(std::string_view designation, std::strin
           std::string(suite) + chemin, std::string(suite) + raison_systeme(erreur)};
 }
 
+std::vector<std::string> lignes_terminal(std::string_view designation, const std::string& chemin) {
+  return {" Erreur :  Le fichier " + std::string(designation) + " est un terminal :",
+          std::string(suite) + chemin};
+}
+
 const std::string raison_sans_fin =
     std::to_string(lecture_sans_donnee_max) + " caracteres lus sans la donnee attendue";
+
+const std::string raison_sans_donnee =
+    "rien a lire pendant " + std::to_string(attente_donnee_max.count()) + " secondes";
 
 }  // namespace
 
@@ -70,9 +79,20 @@ class tampon_fichier_entree : public std::streambuf {
       ::close(fd);
       throw erreur_fichier_entree(lignes_dossier(designation_, chemin_));
     }
-    // Reads wait as usual from here on: a FIFO without a writer reads as an empty file.
-    const int drapeaux = ::fcntl(fd, F_GETFL);
-    if (drapeaux >= 0) ::fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
+    // Reading a terminal would wait for someone to type, and in the game would take the keys
+    // meant for the console.
+    if (::isatty(fd)) {
+      ::close(fd);
+      throw erreur_fichier_entree(lignes_terminal(designation_, chemin_));
+    }
+    // A file on a disk is read as usual. A FIFO or a device stays non-blocking and is waited
+    // for with a deadline: a FIFO without a writer reads as an empty file, one whose writer
+    // never writes is given up.
+    avec_echeance_ = !S_ISREG(etat.st_mode) && !S_ISBLK(etat.st_mode);
+    if (!avec_echeance_) {
+      const int drapeaux = ::fcntl(fd, F_GETFL);
+      if (drapeaux >= 0) ::fcntl(fd, F_SETFL, drapeaux & ~O_NONBLOCK);
+    }
     try {
       if (!bloc_) bloc_ = std::make_unique_for_overwrite<char[]>(retour_max + taille_bloc);
     } catch (...) {
@@ -110,6 +130,10 @@ class tampon_fichier_entree : public std::streambuf {
         return n > 0 ? traits_type::to_int_type(*debut) : traits_type::eof();
       }
       if (errno == EINTR) continue;
+      if (avec_echeance_ && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        attend_donnee();
+        continue;
+      }
       // A file that opened but cannot be read is a failure of the storage device, as for any
       // file the program uses.
       throw std::ios_base::failure("lecture du fichier " + designation_ + " " + chemin_,
@@ -129,10 +153,31 @@ class tampon_fichier_entree : public std::streambuf {
   }
 
  private:
+  // Waits until the FIFO or device has something to read, for attente_donnee_max at most.
+  void attend_donnee() {
+    using horloge = std::chrono::steady_clock;
+    const horloge::time_point echeance = horloge::now() + attente_donnee_max;
+    for (;;) {
+      const auto reste =
+          std::chrono::ceil<std::chrono::milliseconds>(echeance - horloge::now()).count();
+      if (reste <= 0) break;
+      pollfd attendu{.fd = fd_, .events = POLLIN, .revents = 0};
+      const int n = ::poll(&attendu, 1, static_cast<int>(reste));
+      if (n > 0) return;
+      if (n < 0 && errno != EINTR)
+        throw std::ios_base::failure("lecture du fichier " + designation_ + " " + chemin_,
+                                     std::error_code(errno, std::generic_category()));
+    }
+    throw erreur_fichier_entree({" Erreur :  Lecture du fichier " + designation_ + " abandonnee :",
+                                 std::string(suite) + chemin_,
+                                 std::string(suite) + raison_sans_donnee});
+  }
+
   static constexpr std::size_t retour_max = 4;
   static constexpr std::size_t taille_bloc = std::size_t{1} << 16;
 
   int fd_ = -1;
+  bool avec_echeance_ = false;  // a FIFO or a device: read without blocking, waited for
   std::unique_ptr<char[]> bloc_;
   std::string chemin_;
   std::string designation_;

@@ -16,6 +16,9 @@ const std::string filet_moins = " " + std::string(79, '-');
 const std::string filet_diese = " " + std::string(79, '#');
 const std::string titre_fin = std::string(29, ' ') + "FIN DE PARTIE";
 constexpr std::string_view titre_options = " MODIFICATION DES OPTIONS DE PARTIE";
+constexpr std::string_view titre_cerveaux = " CERVEAUX DES EQUIPES";
+constexpr std::string_view prefixe_cerveau = " Equipe ";
+constexpr std::string_view milieu_cerveau = " : script ";
 constexpr std::string_view prefixe_tracage = " Fichier de tracage : ";
 constexpr std::string_view prefixe_date = " Date               : ";
 constexpr std::string_view prefixe_labyrinthe = " Fichier labyrinthe de la partie : ";
@@ -268,6 +271,50 @@ std::string image_date(const date_entete& date) {
     l.fixe(".");
     l.nombre(date.annee);
   });
+}
+
+std::vector<std::string> lignes_cerveaux(const std::vector<cerveau_equipe>& cerveaux) {
+  if (cerveaux.empty()) return {};
+  std::vector<std::string> lignes{filet_egal, std::string(titre_cerveaux), ""};
+  for (const cerveau_equipe& c : cerveaux) {
+    lignes.push_back(ecrit_ligne([&](auto& l) {
+                       l.fixe(prefixe_cerveau);
+                       l.nombre(c.equipe);
+                       l.fixe(milieu_cerveau);
+                     }) +
+                     c.fichier);
+  }
+  lignes.push_back(filet_egal);
+  lignes.emplace_back();
+  return lignes;
+}
+
+std::optional<std::vector<cerveau_equipe>> lit_cerveaux(source_lignes& source) {
+  std::string ligne;
+  if (!source.lit(ligne) || ligne != filet_egal) return std::nullopt;
+  if (!source.lit(ligne) || ligne != titre_cerveaux) return std::nullopt;
+  const auto refuse = [&](std::string_view raison) {
+    throw erreur_trace(source.numero(), std::string(raison));
+  };
+  if (!source.lit(ligne) || !ligne.empty()) refuse("ligne vide du bloc des cerveaux attendue");
+  std::vector<cerveau_equipe> cerveaux;
+  while (source.lit(ligne) && ligne != filet_egal) {
+    cerveau_equipe c;
+    const std::size_t milieu = ligne.find(milieu_cerveau);
+    if (milieu == std::string::npos || !ligne.starts_with(prefixe_cerveau))
+      refuse("ligne \" Equipe N : script FICHIER\" attendue");
+    lecture_ligne l(std::string_view(ligne).substr(0, milieu));
+    l.fixe(prefixe_cerveau);
+    l.nombre(c.equipe);
+    c.fichier = ligne.substr(milieu + milieu_cerveau.size());
+    if (!l.reussie() || c.equipe < 1 || c.fichier.empty())
+      refuse("ligne \" Equipe N : script FICHIER\" attendue");
+    if (!cerveaux.empty() && c.equipe <= cerveaux.back().equipe)
+      refuse("equipes du bloc des cerveaux hors de l'ordre");
+    cerveaux.push_back(std::move(c));
+  }
+  if (ligne != filet_egal || cerveaux.empty()) refuse("fin du bloc des cerveaux attendue");
+  return cerveaux;
 }
 
 std::vector<std::string> lignes_entete_tour(naturel numero) {

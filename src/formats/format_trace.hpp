@@ -99,12 +99,22 @@ struct fin_partie {
   std::size_t ligne = 0;
 };
 
+// A team that decides by a script, in the block written right after the header when at least
+// one team has one.
+struct cerveau_equipe {
+  naturel equipe = 0;
+  std::string fichier;  // the script's name as given on the command line
+};
+
 // ---- Writers.
 
 // The trace file's header, 11 lines.
 std::vector<std::string> lignes_entete(const entete& e);
 // d.m.yyyy, without leading zeros.
 std::string image_date(const date_entete& date);
+
+// The block of the scripted teams, in team order; nothing for none.
+std::vector<std::string> lignes_cerveaux(const std::vector<cerveau_equipe>& cerveaux);
 
 // The supervisor's turn header, 5 lines.
 std::vector<std::string> lignes_entete_tour(naturel numero);
@@ -165,6 +175,11 @@ class source_lignes {
 
 // The header; raises erreur_trace on a file that does not start with one.
 entete lit_entete(source_lignes& source);
+
+// The block of the scripted teams, when the next two lines begin one; otherwise nothing, the
+// source having read up to two lines the caller must go back over. Raises erreur_trace on a
+// block that begins as one and goes wrong.
+std::optional<std::vector<cerveau_equipe>> lit_cerveaux(source_lignes& source);
 
 using element = std::variant<en_tete_tour, ligne_robot, options, bilan, classement, fin_partie>;
 

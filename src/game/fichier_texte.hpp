@@ -39,7 +39,10 @@ class erreur_fichier : public std::runtime_error {
 class fichier_texte;
 
 // create makes a new empty file (replacing one of that name); open_append reopens an existing one
-// after its end. The name's trailing blanks are not part of it.
+// after its end. The name's trailing blanks are not part of it. Neither follows a link to a file:
+// a symbolic link (but one to a device or a pipe, and the system's names under /dev/ and /proc/,
+// as /dev/stdout), and a file that has other names (a hard link), are refused and left as they
+// are, so a link planted at the name never makes the program write into the file it leads to.
 void create(fichier_texte& fichier, const std::string& nom);
 // As create, except for a file of `a_proteger`: whatever the name leads to it, it is left as it
 // is (never emptied, not kept open) and erreur_fichier is raised. The file is opened before it
@@ -50,6 +53,10 @@ void open_append(fichier_texte& fichier, const t_nom_fichier& nom);
 // Closes the file; the handle is closed even when that fails.
 void close(fichier_texte& fichier) EXCLUDES(reservation_console);
 
+// Why create would refuse `nom` as a link to another file ("c'est un lien vers un autre
+// fichier"); nothing when it would not. Looked at without touching anything.
+std::optional<std::string> lien_refuse(const std::string& nom);
+
 // The file `nom` designates, symbolic links followed; nothing when there is none.
 std::optional<identite_fichier> identite(const std::string& nom);
 
@@ -59,6 +66,10 @@ void ecrit(fichier_texte& fichier, std::string_view texte) REQUIRES(reservation_
 // A writer flushes before it frees the reservation, so a failed write reaches the writer's own
 // thread; what liberer_affichage pushes out for a writer that did not is only marked failed.
 void flush(fichier_texte& fichier) REQUIRES(reservation_console);
+
+// As flush, all or nothing: when the write fails, what got in of it is cut off again, so the file
+// ends where it ended before (a group of lines that must not be split, as a game's rows).
+void flush_entier(fichier_texte& fichier) REQUIRES(reservation_console);
 
 // For liberer_affichage: pushes out the file last written in this reservation and not flushed
 // since, marking it failed when that fails.
@@ -83,10 +94,12 @@ class fichier_texte {
   friend void close(fichier_texte&);
   friend void ecrit(fichier_texte&, std::string_view);
   friend void flush(fichier_texte&);
+  friend void flush_entier(fichier_texte&);
   friend void pousse_fichier_de_la_zone() noexcept;
   void ouvre(int descripteur, std::string nom);
-  // Writes the buffer out and empties it; raises erreur_fichier when that fails.
-  void ecrit_tampon() REQUIRES(reservation_console);
+  // Writes the buffer out and empties it; raises erreur_fichier when that fails, after cutting
+  // off the line left unfinished, or with `entier` all that got in.
+  void ecrit_tampon(bool entier = false) REQUIRES(reservation_console);
 
   int descripteur_ = -1;
   std::string nom_;

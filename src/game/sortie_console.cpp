@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -21,15 +22,26 @@ void note_echec() {
   erreur_vue.compare_exchange_strong(aucune, erreur);
 }
 
+// The C stream a standard stream writes through while it is synchronised with stdio (the
+// default). A line-buffered one (a terminal) that fails to write a line drops it and still reports
+// success; only its error indicator tells.
+std::FILE* flux_c(int descripteur) {
+  if (descripteur == STDOUT_FILENO) return stdout;
+  if (descripteur == STDERR_FILENO) return stderr;
+  return nullptr;
+}
+
 }  // namespace
 
 erreur_ecriture::erreur_ecriture(int erreur)
     : std::runtime_error("ecriture sur la console : " + std::string(std::strerror(erreur))),
       erreur_(erreur) {}
 
-suivi::suivi(std::ostream& flux, int descripteur) : flux_(flux), dessous_(flux.rdbuf()) {
+suivi::suivi(std::ostream& flux, int descripteur)
+    : flux_(flux), dessous_(flux.rdbuf()), flux_c_(flux_c(descripteur)) {
   erreur_vue = 0;
   ligne_ouverte = false;
+  if (flux_c_ != nullptr) std::clearerr(flux_c_);
   if (descripteur >= 0 && ::fcntl(descripteur, F_GETFD) < 0 && errno == EBADF) {
     erreur_vue = EBADF;
     const int nul = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -53,7 +65,8 @@ suivi::int_type suivi::overflow(int_type c) {
   ligne_ouverte.store(caractere != '\n', std::memory_order_relaxed);
   if (!en_echec()) {
     errno = 0;
-    if (traits_type::eq_int_type(dessous_->sputc(caractere), traits_type::eof())) note_echec();
+    if (traits_type::eq_int_type(dessous_->sputc(caractere), traits_type::eof()) || echec_c())
+      note_echec();
   }
   return c;
 }
@@ -63,7 +76,7 @@ std::streamsize suivi::xsputn(const char* s, std::streamsize n) {
   ligne_ouverte.store(s[n - 1] != '\n', std::memory_order_relaxed);
   if (!en_echec()) {
     errno = 0;
-    if (dessous_->sputn(s, n) != n) note_echec();
+    if (dessous_->sputn(s, n) != n || echec_c()) note_echec();
   }
   return n;
 }
@@ -71,10 +84,12 @@ std::streamsize suivi::xsputn(const char* s, std::streamsize n) {
 int suivi::sync() {
   if (!en_echec()) {
     errno = 0;
-    if (dessous_->pubsync() != 0) note_echec();
+    if (dessous_->pubsync() != 0 || echec_c()) note_echec();
   }
   return 0;
 }
+
+bool suivi::echec_c() const { return flux_c_ != nullptr && std::ferror(flux_c_) != 0; }
 
 bool ligne_commencee() { return ligne_ouverte.load(std::memory_order_relaxed); }
 void ligne_finie_a_l_ecran() { ligne_ouverte.store(false, std::memory_order_relaxed); }

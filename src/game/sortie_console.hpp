@@ -9,6 +9,7 @@
 // One suivi at a time; without one the output is taken as sound, every line ended.
 #pragma once
 
+#include <cstdio>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -29,7 +30,8 @@ class suivi : private std::streambuf {
  public:
   // `descripteur`, when given, is the file descriptor under the stream: found closed, the output
   // has failed from the start, and /dev/null holds its number so that no file opened later takes
-  // it and receives the console's text.
+  // it and receives the console's text. For standard output or error, the C stream's error
+  // indicator counts as a failed write too.
   explicit suivi(std::ostream& flux, int descripteur = -1);
   ~suivi() override;
   suivi(const suivi&) = delete;
@@ -39,9 +41,11 @@ class suivi : private std::streambuf {
   int_type overflow(int_type c) override;
   std::streamsize xsputn(const char* s, std::streamsize n) override;
   int sync() override;
+  bool echec_c() const;
 
   std::ostream& flux_;
   std::streambuf* dessous_;
+  std::FILE* flux_c_;  // the C stream under a standard stream, whose error indicator counts too
 };
 
 // True when the last character written was not a line end (and no line typed at an echoing

@@ -146,8 +146,24 @@ void restaure() {
   applique(mode_initial);
 }
 
+// Whether the terminal reads single keys without echo, as key mode does.
+bool touches_en_place() {
+  termios actuel{};
+  if (::tcgetattr(STDIN_FILENO, &actuel) != 0) return true;
+  constexpr tcflag_t modes = ICANON | ECHO;
+  return (actuel.c_lflag & modes) == (mode_touches.c_lflag & modes) &&
+         actuel.c_cc[VMIN] == mode_touches.c_cc[VMIN] &&
+         actuel.c_cc[VTIME] == mode_touches.c_cc[VTIME];
+}
+
 void passe_en_mode_touche() {
-  if (!est_un_terminal.load() || en_mode_touche.load() || signal_differe.load() != 0) return;
+  if (!est_un_terminal.load() || signal_differe.load() != 0) return;
+  if (en_mode_touche.load()) {
+    // A program that ran on in the background (^Z, bg) and is brought back with fg gets no
+    // SIGCONT: it finds the terminal in the shell's modes, and puts key mode back here.
+    if (au_premier_plan() && !touches_en_place()) ::tcsetattr(STDIN_FILENO, TCSANOW, &mode_touches);
+    return;
+  }
   en_mode_touche.store(true);
   if (au_premier_plan() && ::tcsetattr(STDIN_FILENO, TCSANOW, &mode_touches) != 0)
     en_mode_touche.store(false);

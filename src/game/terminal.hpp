@@ -4,8 +4,10 @@
 // SIGABRT, SIGPIPE), which then end it with their default action, so that its parent sees how it
 // ended. Job control is handled as full-screen programs do: a stop (SIGTSTP, ^Z) first gives the
 // terminal back in the mode found at start, and the resume (SIGCONT) puts back the mode the
-// program was in, unless the program is then in the background. Everything here is harmless
-// when standard input is not a terminal.
+// program was in, unless the program is then in the background; a program that ran on in the
+// background (bg) and is brought back (fg) gets no SIGCONT, so each call for key mode checks
+// the terminal's mode and puts it back. Everything here is harmless when standard input is not a
+// terminal.
 #pragma once
 
 namespace tolvek::terminal {
@@ -14,7 +16,8 @@ namespace tolvek::terminal {
 void installe();
 // Puts the terminal back in the mode installe() found; line mode from here on. Async-signal-safe.
 void restaure();
-// Key mode from here on, until the next line mode; nothing when already in it.
+// Key mode from here on, until the next line mode; when already in it, puts it back if the
+// terminal, in the foreground, has left it meanwhile.
 void passe_en_mode_touche();
 void passe_en_mode_ligne();
 // True in line mode on a terminal that echoes: what is typed, its line end included, is shown

@@ -6,13 +6,17 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "adagraph/gif.hpp"
 #include "adagraph/kit_error.hpp"
+#include "game/fichier_texte.hpp"
 #include "game/vitesses.hpp"
 #include "replay/chaine_images.hpp"
+#include "replay/dossier_provisoire.hpp"
 #include "sync/mutex.hpp"
 
 namespace tolvek::rejeu {
@@ -104,13 +108,6 @@ class file_trames {
   std::thread fil_;
 };
 
-fs::path temporaire_de(const fs::path& fichier) {
-  std::string nom = ".";
-  nom += fichier.filename().string();
-  nom += ".partiel";
-  return fichier.parent_path() / nom;
-}
-
 // The kit's message names the temporary file, which the user never asked for.
 [[noreturn]] void echec_ecriture(const adagraph::kit_error& e, const fs::path& temporaire,
                                  const fs::path& fichier) {
@@ -135,7 +132,18 @@ std::size_t ecrit_animation(tours_rejeu& tours, dessin_rejeu& dessin, adagraph::
   std::vector<t_coordonnees> changees;
   tours.va_au_tour(reglage.depuis, changees);
   dessin.dessine_depart(tours.etat());
-  const fs::path temporaire = temporaire_de(fichier);
+  // The name is replaced, never written through: a link there would only be undone, which is
+  // not what its maker meant either.
+  if (const auto lien = p_afficher::lien_refuse(fichier.string()))
+    throw erreur_ecriture(fichier.string() + " : " + *lien);
+  std::optional<dossier_provisoire> provisoire;
+  try {
+    provisoire.emplace(fichier.parent_path());
+  } catch (const std::system_error& e) {
+    throw erreur_ecriture("ecriture de l'image impossible : " + fichier.string() + " (" +
+                          e.code().message() + ")");
+  }
+  const fs::path temporaire = provisoire->chemin() / fichier.filename();
   std::size_t trames = 0;
   try {
     adagraph::gif_writer gif(temporaire.string(), graphique.width(), graphique.height());

@@ -2,7 +2,8 @@
 // image writer's, drawn the same way) as one frame, every frame shown for the turn duration of
 // the chosen speed level. The GIF writer keeps every pixel, so each frame a viewer composes is
 // that turn's picture. The frames are encoded on a thread of their own while the next turns are
-// drawn, and the file is written under a temporary name beside its own, renamed once whole.
+// drawn, and the file is written in a private folder beside its place (dossier_provisoire),
+// renamed once whole; a link at its name is refused.
 #pragma once
 
 #include <cstdint>

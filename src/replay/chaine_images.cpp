@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -19,21 +21,39 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path temporaire_de(const fs::path& chemin) {
-  std::string nom = ".";
-  nom += chemin.filename().string();
-  nom += ".partiel";
-  return chemin.parent_path() / nom;
+// Creates the temporary file of `chemin` and returns its descriptor (-1 and errno on failure),
+// never opening a name that exists already, so that nothing planted there is followed or
+// emptied: inside `provisoire` (a private folder) under the picture's own name, or, without one,
+// beside it under a name of its own (.NAME.xxxxxxxx).
+int cree_temporaire(const fs::path& provisoire, const fs::path& chemin, fs::path& temporaire) {
+  constexpr int drapeaux = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  if (!provisoire.empty()) {
+    temporaire = provisoire / chemin.filename();
+    return ::open(temporaire.c_str(), drapeaux, 0644);
+  }
+  static std::atomic<std::uint64_t> compteur{0};
+  std::random_device hasard;
+  for (;;) {
+    const std::uint64_t n = (static_cast<std::uint64_t>(hasard()) << 32 ^ hasard()) +
+                            compteur.fetch_add(1) + static_cast<std::uint64_t>(::getpid());
+    char suffixe[17];
+    std::snprintf(suffixe, sizeof suffixe, "%016llx", static_cast<unsigned long long>(n));
+    temporaire = chemin.parent_path() / ("." + chemin.filename().string() + "." + suffixe);
+    const int fd = ::open(temporaire.c_str(), drapeaux, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
 }
 
 [[noreturn]] void echoue(const fs::path& chemin, int erreur) {
   throw erreur_ecriture(chemin.filename().string() + " : " + std::strerror(erreur));
 }
 
-// Writes the bytes under `temporaire`; removes it and raises erreur_ecriture on failure.
-void ecrit_temporaire(const fs::path& temporaire, const fs::path& chemin,
-                      const std::vector<std::uint8_t>& octets) {
-  const int fd = ::open(temporaire.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+// Writes the bytes under a temporary name (cree_temporaire) and returns it; removes it and raises
+// erreur_ecriture on failure.
+fs::path ecrit_temporaire(const fs::path& provisoire, const fs::path& chemin,
+                          const std::vector<std::uint8_t>& octets) {
+  fs::path temporaire;
+  const int fd = cree_temporaire(provisoire, chemin, temporaire);
   if (fd < 0) echoue(chemin, errno);
   std::size_t ecrits = 0;
   int erreur = 0;
@@ -52,6 +72,7 @@ void ecrit_temporaire(const fs::path& temporaire, const fs::path& chemin,
     ::unlink(temporaire.c_str());
     echoue(chemin, erreur);
   }
+  return temporaire;
 }
 
 void renomme(const fs::path& temporaire, const fs::path& chemin) {
@@ -74,13 +95,13 @@ unsigned nombre_cpu() {
 }
 
 void ecrit_entier(const fs::path& chemin, const std::vector<std::uint8_t>& octets) {
-  const fs::path temporaire = temporaire_de(chemin);
-  ecrit_temporaire(temporaire, chemin, octets);
-  renomme(temporaire, chemin);
+  renomme(ecrit_temporaire({}, chemin, octets), chemin);
 }
 
-chaine_images::chaine_images(unsigned ouvriers, encodeur encode)
-    : encode_(std::move(encode)), ouvriers_voulus_(std::max(1u, ouvriers)) {
+chaine_images::chaine_images(unsigned ouvriers, encodeur encode, fs::path provisoire)
+    : encode_(std::move(encode)),
+      provisoire_(std::move(provisoire)),
+      ouvriers_voulus_(std::max(1u, ouvriers)) {
   for (std::size_t i = 0; i < ouvriers_voulus_; ++i) ouvriers_.emplace_back([this] { ouvrier(); });
 }
 
@@ -166,7 +187,7 @@ void chaine_images::ouvrier() {
       file_.pop_front();
       place_.notify_all();
     }
-    const fs::path temporaire = temporaire_de(t.chemin);
+    fs::path temporaire;
     try {
       adagraph::to_rgb(t.pixels, couleurs);
       {
@@ -174,7 +195,7 @@ void chaine_images::ouvrier() {
         if (tampons_.size() <= capacite_) tampons_.push_back(std::move(t.pixels));
       }
       const std::vector<std::uint8_t> octets = encode_(t.largeur, t.hauteur, couleurs);
-      ecrit_temporaire(temporaire, t.chemin, octets);
+      temporaire = ecrit_temporaire(provisoire_, t.chemin, octets);
     } catch (...) {
       verrou v(m_);
       echec(t.rang, std::current_exception());

@@ -1,8 +1,9 @@
 // Pictures encoded on several threads and published in their order. Each picture is encoded by
-// one of the workers and written under a hidden temporary name beside its own; once whole, and
-// once every picture queued before it is published, it is renamed to its name. A reader of the
-// folder thus sees the pictures appear in turn order and never sees one half written. The first
-// failure (a full disk, a folder gone) stops the chain: no picture after it is published, and
+// one of the workers and written under a temporary name, never one that exists already: in a
+// private folder (dossier_provisoire), or beside its own under a hidden name made for it. Once
+// whole, and once every picture queued before it is published, it is renamed to its name. A
+// reader of the folder thus sees the pictures appear in turn order and never sees one half
+// written. The first failure (a full disk, a folder gone) stops the chain: no picture after it is published, and
 // every temporary file is removed; the pictures before it are still published.
 #pragma once
 
@@ -31,8 +32,9 @@ class erreur_ecriture : public std::runtime_error {
 // The CPUs this process may run on (its affinity mask), at least 1.
 unsigned nombre_cpu();
 
-// Writes `octets` as the file `chemin`, through a temporary file beside it that is renamed once
-// whole; nothing is left at either name when it fails. Raises erreur_ecriture.
+// Writes `octets` as the file `chemin`, through a temporary file beside it, of a name made for
+// it, that is renamed once whole; nothing is left at either name when it fails. Raises
+// erreur_ecriture.
 void ecrit_entier(const std::filesystem::path& chemin, const std::vector<std::uint8_t>& octets);
 
 class chaine_images {
@@ -40,8 +42,9 @@ class chaine_images {
   using encodeur = std::function<std::vector<std::uint8_t>(
       int largeur, int hauteur, const std::vector<adagraph::rgb>& pixels)>;
 
-  // `encode` is called on the workers, several at a time, with the pixels queued.
-  chaine_images(unsigned ouvriers, encodeur encode);
+  // `encode` is called on the workers, several at a time, with the pixels queued. The pictures
+  // are written in `provisoire` before they are renamed to their names; without it, beside them.
+  chaine_images(unsigned ouvriers, encodeur encode, std::filesystem::path provisoire = {});
   // Stops the workers; what is not published by then is not, and leaves no file.
   ~chaine_images();
   chaine_images(const chaine_images&) = delete;
@@ -80,6 +83,7 @@ class chaine_images {
   void leve_echec() REQUIRES(m_);
 
   const encodeur encode_;
+  const std::filesystem::path provisoire_;
   const std::size_t ouvriers_voulus_;
   // Pictures waiting for a worker: enough that none waits for the next, few enough that the
   // pictures in memory stay about one per worker.

@@ -25,7 +25,11 @@ apercu_trace lit_apercu(std::istream& fichier) {
       if (const auto* t = std::get_if<format_trace::en_tete_tour>(&*e)) a.nombre_tours = t->numero;
       if (auto* c = std::get_if<format_trace::classement>(&*e)) a.classement = std::move(*c);
     }
+  } catch (const erreur_compression&) {
+    // The file does not hold the trace it was made from: nothing of it can be trusted.
+    throw;
   } catch (const erreur_trace& e) {
+    lecteur.verifie_compression(e.ligne());
     a.erreur_format = e;
   }
   return a;
@@ -142,7 +146,7 @@ void partie_rejouee::va_au_tour(naturel n) {
 void partie_rejouee::ajoute_lignes(const tour_attribue& t) {
   for (const element_tour& e : t.elements) {
     if (const auto* j = std::get_if<ligne_jouee>(&e)) {
-      lignes_.push_back(format_trace::ligne_robot_console(j->ligne));
+      if (lignes_robots_) lignes_.push_back(format_trace::ligne_robot_console(j->ligne));
     } else {
       const auto& b = std::get<format_trace::bilan>(e);
       for (const format_trace::equipe_bilan& equipe : b.equipes)

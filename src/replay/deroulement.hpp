@@ -64,6 +64,8 @@ class partie_rejouee {
   // last turn's add the lines written after its header (a turn that had no header of its own)
   // and the ranking; so does the start when the trace has no header at all.
   const std::vector<std::string>& lignes_console() const { return lignes_; }
+  // Without them, lignes_console() holds no robot line: the summaries and the ranking stay.
+  void montre_lignes_robots(bool oui) { lignes_robots_ = oui; }
 
   // What the replay says before its first turn: the message kinds the trace lacks, and that
   // the game was not finished. One line each, only when there is something to say.
@@ -89,6 +91,7 @@ class partie_rejouee {
   std::vector<t_coordonnees> changees_;
   std::vector<std::string> lignes_;
   std::vector<std::string> preambule_;
+  bool lignes_robots_ = true;
 };
 
 }  // namespace tolvek::rejeu

@@ -1,10 +1,13 @@
 #include "replay/images_rejeu.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "adagraph/png.hpp"
 #include "replay/chaine_images.hpp"
+#include "replay/dossier_provisoire.hpp"
 
 namespace tolvek::rejeu {
 
@@ -27,7 +30,9 @@ std::filesystem::path nom_image(std::int64_t numero, std::int64_t dernier) {
 
 bool est_nom_image(const std::filesystem::path& nom) {
   const std::string n = nom.filename().string();
-  return n.size() >= 9 && n.starts_with("tour_") && n.ends_with(".png");
+  if (n.size() < 10 || !n.starts_with("tour_") || !n.ends_with(".png")) return false;
+  const std::string chiffres = n.substr(5, n.size() - 9);
+  return chiffres.find_first_not_of("0123456789") == std::string::npos;
 }
 
 std::size_t ecrit_images(tours_rejeu& tours, dessin_rejeu& dessin, adagraph::kit& graphique,
@@ -38,8 +43,16 @@ std::size_t ecrit_images(tours_rejeu& tours, dessin_rejeu& dessin, adagraph::kit
   dessin.dessine_depart(tours.etat());
   const int largeur = graphique.width();
   const int hauteur = graphique.height();
-  chaine_images chaine(ouvriers, adagraph::encode_png);
   const std::vector<std::int64_t> a_ecrire = tours_ecrits(reglage);
+  std::optional<dossier_provisoire> provisoire;
+  try {
+    provisoire.emplace(dossier);
+  } catch (const std::system_error& e) {
+    // Told as the first picture's failure, which is what it stops.
+    throw erreur_ecriture(nom_image(a_ecrire.front(), reglage.jusqu_a).string() + " : " +
+                          e.code().message());
+  }
+  chaine_images chaine(ouvriers, adagraph::encode_png, provisoire->chemin());
   for (const std::int64_t n : a_ecrire) {
     changees.clear();
     tours.va_au_tour(n, changees);

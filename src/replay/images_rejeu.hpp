@@ -27,7 +27,7 @@ std::vector<std::int64_t> tours_ecrits(const reglage_images& r);
 // The name of the picture of turn `numero`, in a series whose last picture is of turn `dernier`.
 std::filesystem::path nom_image(std::int64_t numero, std::int64_t dernier = 0);
 
-// Whether `nom` is a name this writer gives or gave (tour_*.png).
+// Whether `nom` is a name this writer gives or gave: tour_, digits, .png.
 bool est_nom_image(const std::filesystem::path& nom);
 
 // Writes the pictures into `dossier`, which must exist; returns how many were written. A

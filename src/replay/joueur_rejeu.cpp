@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/console.hpp"
 #include "game/vitesses.hpp"
@@ -15,7 +16,7 @@ constexpr std::chrono::milliseconds periode_touches{100};
 
 }  // namespace
 
-const std::array<std::string_view, 14> aide_rejeu = {" Touches accessibles(rejeu):",
+const std::array<std::string_view, 15> aide_rejeu = {" Touches accessibles(rejeu):",
                                                      "",
                                                      "   P        ->  change l'etat de la pause",
                                                      "   +        ->  Augmente la vitesse du rejeu",
@@ -27,6 +28,7 @@ const std::array<std::string_view, 14> aide_rejeu = {" Touches accessibles(rejeu
                                                      "   PgSuiv   ->  Avance de 50 tours",
                                                      "   Debut    ->  Revient au depart",
                                                      "   Fin      ->  Va au dernier tour",
+                                                     "   N ENTER  ->  Va au tour N",
                                                      "   Q        ->  Quitte le rejeu",
                                                      "   Echap    ->  Quitte le rejeu"};
 
@@ -53,7 +55,8 @@ void joueur_rejeu::titre() {
   graphique_.set_window_title("tolveK - " + position() +
                               (fin_montree_ ? " fin"
                                : pause_     ? " pause"
-                                            : ""));
+                                            : "") +
+                              (tour_tape_.empty() ? "" : " -> " + tour_tape_));
 }
 
 std::optional<touche_rejeu> joueur_rejeu::touche_en_attente() {
@@ -133,6 +136,31 @@ void joueur_rejeu::cache_fin() {
   titre();
 }
 
+bool joueur_rejeu::tape_tour(touche_rejeu t) {
+  if (const int chiffre = chiffre_de(t); chiffre >= 0) {
+    // More digits than any turn has are not a turn: the first ones are kept.
+    if (tour_tape_.size() < 18) tour_tape_ += static_cast<char>('0' + chiffre);
+    titre();
+    return true;
+  }
+  if (tour_tape_.empty()) return false;
+  const std::string tape = std::exchange(tour_tape_, {});
+  if (t != touche_rejeu::entree) {
+    titre();
+    return false;
+  }
+  const std::int64_t n = std::stoll(tape);
+  if (n < reglage_.depuis || n > reglage_.jusqu_a) {
+    titre();
+    affiche(" Pas de tour " + std::to_string(n) + " dans le rejeu :  tours " +
+            std::to_string(reglage_.depuis) + " a " + std::to_string(reglage_.jusqu_a));
+    return true;
+  }
+  if (fin_montree_ && n < reglage_.jusqu_a) cache_fin();
+  va_au_tour(n);
+  return true;
+}
+
 bool joueur_rejeu::obeit(touche_rejeu t) {
   const std::int64_t courant = tours_.tour_courant();
   switch (t) {
@@ -174,6 +202,17 @@ bool joueur_rejeu::obeit(touche_rejeu t) {
     case touche_rejeu::fin:
       va_au_tour(reglage_.jusqu_a);
       return true;
+    case touche_rejeu::chiffre_0:
+    case touche_rejeu::chiffre_1:
+    case touche_rejeu::chiffre_2:
+    case touche_rejeu::chiffre_3:
+    case touche_rejeu::chiffre_4:
+    case touche_rejeu::chiffre_5:
+    case touche_rejeu::chiffre_6:
+    case touche_rejeu::chiffre_7:
+    case touche_rejeu::chiffre_8:
+    case touche_rejeu::chiffre_9:
+    case touche_rejeu::entree:
     case touche_rejeu::rien:
       return true;
     case touche_rejeu::autre:
@@ -201,6 +240,8 @@ void joueur_rejeu::joue() {
       tour_suivant();
       continue;
     }
+    // Digits, then ENTER, go to the turn they give, from the end too.
+    if (tape_tour(*t)) continue;
     if (au_bout) {
       // The end: a key that goes back returns into the game, paused for one turn back; any
       // other leaves.

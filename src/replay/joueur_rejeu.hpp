@@ -2,8 +2,9 @@
 // console lines printed as the game printed them, and the keys read without ENTER, from the
 // terminal and from the window alike: P pause, + and - the 20 speed levels, space or the right
 // arrow one turn forward while paused, the left arrow or B one turn back while paused, Page Up
-// and Page Down 50 turns back or forward, Home and End the first and the last turn, Q or Esc
-// leave. The window's title tells the turn ("tolveK - tour 123/860", " pause" while paused).
+// and Page Down 50 turns back or forward, Home and End the first and the last turn, digits then
+// ENTER the turn they give, Q or Esc leave. The window's title tells the turn ("tolveK - tour
+// 123/860", " pause" while paused, and the digits typed so far, " -> 45").
 //
 // At the last turn the window and the console show the summary, and the picture stays until a
 // key is pressed: a key that moves goes back into the game, any other leaves. Closing the window
@@ -17,6 +18,7 @@
 #include <deque>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "adagraph/kit.hpp"
@@ -29,7 +31,7 @@
 namespace tolvek::rejeu {
 
 // The key help of the replay, one text per line.
-extern const std::array<std::string_view, 14> aide_rejeu;
+extern const std::array<std::string_view, 15> aide_rejeu;
 
 // The turns a replay shows, and its pace at the start.
 struct reglage_joueur {
@@ -59,6 +61,9 @@ class joueur_rejeu {
   std::optional<touche_rejeu> touche_en_attente();
   // False when the user leaves.
   bool obeit(touche_rejeu t);
+  // A digit typed, or ENTER after digits: the turn typed is gone to. False for any other key,
+  // which forgets the digits typed.
+  bool tape_tour(touche_rejeu t);
   void tour_suivant();
   void va_au_tour(std::int64_t n);
   void montre_fin();
@@ -79,6 +84,7 @@ class joueur_rejeu {
   bool pause_ = false;
   bool fin_montree_ = false;
   bool entree_finie_ = false;         // no key can come from the terminal any more
+  std::string tour_tape_;             // the digits of a turn typed, ENTER not yet
   std::deque<touche_rejeu> fenetre_;  // keys taken from the window, not yet obeyed
   std::chrono::steady_clock::time_point debut_tour_;
 };

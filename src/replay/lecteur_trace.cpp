@@ -23,10 +23,20 @@ std::size_t ligne_de(const format_trace::element& e) {
 
 }  // namespace
 
+lecteur_trace::lignes::lignes(std::istream& fichier)
+    : gzip_(commence_par_gzip(*fichier.rdbuf()) ? std::make_unique<tampon_gzip>(*fichier.rdbuf())
+                                                : nullptr),
+      tampon_(gzip_ ? gzip_.get() : fichier.rdbuf()) {}
+
 int lecteur_trace::lignes::prend() {
   if (dans_bloc_ == bloc_.size()) {
     bloc_.resize(taille_bloc);
-    const std::streamsize lus = tampon_->sgetn(bloc_.data(), taille_bloc);
+    std::streamsize lus = 0;
+    try {
+      lus = tampon_->sgetn(bloc_.data(), taille_bloc);
+    } catch (const erreur_gzip& e) {
+      throw erreur_compression(numero_ + 1, e.what());
+    }
     bloc_.resize(static_cast<std::size_t>(lus > 0 ? lus : 0));
     dans_bloc_ = 0;
     if (bloc_.empty()) return fin_fichier;
@@ -73,7 +83,12 @@ void lecteur_trace::lignes::remet() {
 }
 
 void lecteur_trace::lignes::va_a(std::uint64_t octet, std::size_t lignes_avant) {
-  const auto arrivee = tampon_->pubseekpos(static_cast<std::streamoff>(octet), std::ios::in);
+  std::streampos arrivee;
+  try {
+    arrivee = tampon_->pubseekpos(static_cast<std::streamoff>(octet), std::ios::in);
+  } catch (const erreur_gzip& e) {
+    throw erreur_compression(lignes_avant + 1, e.what());
+  }
   if (arrivee != std::streampos(static_cast<std::streamoff>(octet)))
     throw std::runtime_error("le fichier de tracage ne peut pas etre relu");
   bloc_.clear();
@@ -83,11 +98,40 @@ void lecteur_trace::lignes::va_a(std::uint64_t octet, std::size_t lignes_avant) 
   remise_ = false;
 }
 
+void lecteur_trace::lignes::lit_jusqu_au_bout() {
+  bloc_.resize(taille_bloc);
+  while (tampon_->sgetn(bloc_.data(), taille_bloc) > 0) {
+  }
+  bloc_.clear();
+  dans_bloc_ = 0;
+}
+
+void lecteur_trace::verifie_compression(std::size_t ligne) {
+  if (!lignes_.compresse()) return;
+  try {
+    lignes_.lit_jusqu_au_bout();
+  } catch (const erreur_gzip& e) {
+    throw erreur_compression(ligne, e.what());
+  }
+}
+
 lecteur_trace::lecteur_trace(std::istream& fichier) : lignes_(fichier) {
   lignes_.va_a(0, 0);
   const format_trace::entete e = format_trace::lit_entete(lignes_);
   nom_labyrinthe_ = sans_blancs_finaux(e.champ_labyrinthe);
   nom_robots_ = sans_blancs_finaux(e.champ_robots);
+  const std::uint64_t apres_entete = lignes_.debut_suivante();
+  const std::size_t lignes_entete = lignes_.lignes_avant_suivante();
+  if (auto cerveaux = format_trace::lit_cerveaux(lignes_))
+    cerveaux_ = std::move(*cerveaux);
+  else
+    lignes_.va_a(apres_entete, lignes_entete);
+}
+
+bool lecteur_trace::equipe_scriptee(naturel equipe) const {
+  for (const auto& c : cerveaux_)
+    if (c.equipe == equipe) return true;
+  return false;
 }
 
 std::optional<format_trace::element> lecteur_trace::suivant() {

@@ -10,20 +10,32 @@
 //
 // The reading can be taken up again from any position it gave, which is how the replay goes
 // back to an earlier turn without reading the file from its start.
+//
+// A trace compressed with gzip, known by its first bytes whatever its name, is read as the trace
+// it holds, inflated as it is read; positions are then those of the trace it holds. A damaged
+// or cut compression raises erreur_compression at the line it spoils.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/format_trace.hpp"
+#include "formats/tampon_gzip.hpp"
 
 namespace tolvek::rejeu {
 
 using format_trace::erreur_trace;
+
+// The gzip compression of a trace is damaged or cut: the file does not hold the whole trace.
+class erreur_compression : public erreur_trace {
+ public:
+  using erreur_trace::erreur_trace;
+};
 
 // Lines longer than this are refused: the game never writes one.
 constexpr std::size_t longueur_ligne_max = 1024;
@@ -48,9 +60,18 @@ class lecteur_trace {
   // The names of the header's fields, without their trailing blanks.
   const std::string& nom_fichier_labyrinthe() const { return nom_labyrinthe_; }
   const std::string& nom_fichier_robots() const { return nom_robots_; }
+  // The teams that decided by a script, from the block after the header; empty when every team
+  // followed the fixed rule. Checks of the fixed rule's decisions leave these teams out.
+  const std::vector<format_trace::cerveau_equipe>& cerveaux() const { return cerveaux_; }
+  bool equipe_scriptee(naturel equipe) const;
 
   // The next line or block; nothing at the end of the trace.
   std::optional<format_trace::element> suivant();
+
+  // After a faulty line of a compressed trace, at line `ligne`: a damaged compression gives
+  // wrong lines before its check sums tell, so the rest is inflated, and a fault found there
+  // raises erreur_compression at `ligne`. Nothing for a plain trace. The reading cannot go on.
+  void verifie_compression(std::size_t ligne);
 
   position_lecture position() const;
   // Goes back (or on) to a position this reader gave.
@@ -60,7 +81,7 @@ class lecteur_trace {
   // The file's lines, split at CR LF and numbered from 1.
   class lignes : public format_trace::source_lignes {
    public:
-    explicit lignes(std::istream& fichier) : tampon_(fichier.rdbuf()) {}
+    explicit lignes(std::istream& fichier);
     bool lit(std::string& ligne) override;
     void remet() override;
     std::size_t numero() const override { return numero_; }
@@ -68,10 +89,14 @@ class lecteur_trace {
     std::uint64_t debut_suivante() const { return remise_ ? debut_derniere_ : octet_; }
     std::size_t lignes_avant_suivante() const { return remise_ ? numero_ - 1 : numero_; }
     void va_a(std::uint64_t octet, std::size_t lignes_avant);
+    bool compresse() const { return gzip_ != nullptr; }
+    // Inflates what is left, raising erreur_gzip on a fault.
+    void lit_jusqu_au_bout();
 
    private:
     int prend();
 
+    std::unique_ptr<tampon_gzip> gzip_;  // over the file's own buffer, for a compressed trace
     std::streambuf* tampon_;
     std::vector<char> bloc_;
     std::size_t dans_bloc_ = 0;
@@ -85,6 +110,7 @@ class lecteur_trace {
   lignes lignes_;
   std::string nom_labyrinthe_;
   std::string nom_robots_;
+  std::vector<format_trace::cerveau_equipe> cerveaux_;
   naturel dernier_tour_ = 0;
   bool classement_lu_ = false;
   bool fin_lue_ = false;

@@ -1,6 +1,10 @@
 #include "replay/rejeu.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -205,10 +209,18 @@ fs::path prepare_dossier(const std::string& nom, bool ecraser) {
   if (!ecraser)
     erreur("Le dossier des images contient deja des images tour_*.png :",
            nom + " (--ecraser les remplace)");
+  // Everything is looked at before anything is removed, so a refusal leaves the folder whole.
+  const auto ne_peut_effacer = [&](const fs::path& p, const std::string& raison) {
+    erreur("Les anciennes images ne peuvent pas etre effacees :",
+           p.filename().string() + " : " + raison);
+  };
+  if (::access(dossier.c_str(), W_OK | X_OK) != 0)
+    ne_peut_effacer(anciennes.front(), std::strerror(errno));
   for (const fs::path& p : anciennes)
-    if (!fs::remove(p, code) && code)
-      erreur("Les anciennes images ne peuvent pas etre effacees :",
-             p.filename().string() + " : " + code.message());
+    if (fs::symlink_status(p, code).type() == fs::file_type::directory)
+      ne_peut_effacer(p, "c'est un dossier");
+  for (const fs::path& p : anciennes)
+    if (!fs::remove(p, code) && code) ne_peut_effacer(p, code.message());
   return dossier;
 }
 
@@ -239,6 +251,7 @@ int deroule(const options_rejeu& options) {
   const bornes b = bornes_de(options, apercu.nombre_tours);
   partie_chargee p = charge(apercu, options);
   const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
+  partie->montre_lignes_robots(!options.silencieux);
   const bool finie = affiche_preambule(*partie);
   const bilan_rejeu bilan = bilan_de(apercu, finie, b.jusqu_a);
   tours_partie tours(*partie, bilan.classement.size());
@@ -276,7 +289,8 @@ int deroule(const options_rejeu& options) {
     }
     return rejeu_termine;
   }
-  adagraph::kit graphique(adagraph::mode::window);
+  // A maze larger than the screen is shown scaled down: a replay is watched whatever its size.
+  adagraph::kit graphique(adagraph::mode::fitted_window);
   dessin_rejeu dessin(graphique, *p.dims, *p.robots);
   joueur_rejeu joueur(tours, bilan, dessin, graphique, *p.dims, std::cout,
                       {.depuis = b.depuis, .jusqu_a = b.jusqu_a, .vitesse = options.vitesse});

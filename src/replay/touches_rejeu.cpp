@@ -25,8 +25,10 @@ touche_rejeu caractere(char c) {
       return touche_rejeu::quitte;
     case '\n':
     case '\r':
-      return touche_rejeu::rien;
+      return touche_rejeu::entree;
     default:
+      if (c >= '0' && c <= '9')
+        return static_cast<touche_rejeu>(static_cast<int>(touche_rejeu::chiffre_0) + (c - '0'));
       return touche_rejeu::autre;
   }
 }
@@ -81,6 +83,11 @@ touche_rejeu sequence_ss3(const octet_suivant& suivant) {
 
 }  // namespace
 
+int chiffre_de(touche_rejeu t) {
+  const int n = static_cast<int>(t) - static_cast<int>(touche_rejeu::chiffre_0);
+  return n >= 0 && n <= 9 ? n : -1;
+}
+
 touche_rejeu touche_terminal(char premier, const octet_suivant& suivant) {
   if (premier != '\x1b') return caractere(premier);
   const std::optional<char> deuxieme = suivant(attente_sequence);
@@ -98,6 +105,8 @@ touche_rejeu touche_fenetre(const adagraph::key_event& touche) {
       return caractere(touche.character);
     case kind::escape:
       return touche_rejeu::quitte;
+    case kind::enter:
+      return touche_rejeu::entree;
     case kind::left:
       return touche_rejeu::recule;
     case kind::right:

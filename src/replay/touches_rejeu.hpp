@@ -24,9 +24,24 @@ enum class touche_rejeu {
   debut,        // Home
   fin,          // End
   quitte,       // Q or Esc
-  rien,         // a line end typed by habit, or a sequence cut short: no request
-  autre         // any other key: the help
+  // The digits 0 to 9, in order: a turn to go to, typed before ENTER.
+  chiffre_0,
+  chiffre_1,
+  chiffre_2,
+  chiffre_3,
+  chiffre_4,
+  chiffre_5,
+  chiffre_6,
+  chiffre_7,
+  chiffre_8,
+  chiffre_9,
+  entree,  // ENTER: to the turn typed before it; alone, no request
+  rien,    // a sequence cut short: no request
+  autre    // any other key: the help
 };
+
+// The digit of a key chiffre_0 .. chiffre_9; -1 for any other.
+int chiffre_de(touche_rejeu t);
 
 // How long the rest of an escape sequence is waited for: terminals send a sequence in one
 // write, so it is there at once, even over a remote link, well before a person's next key.

@@ -1,5 +1,7 @@
 #include "serie/arbitre_fin.hpp"
 
+#include "game/sortie_console.hpp"
+
 namespace tolvek::serie {
 
 arbitre_fin::arbitre_fin(moteur& jeu, std::optional<std::int64_t> limite_tours,
@@ -28,7 +30,9 @@ bool arbitre_fin::dernier_tour() {
     cause_ = une_equipe_vue_ ? cause_fin::equipe_seule : cause_fin::limite_tours;
     return true;
   }
-  if (interruption_.load() || abandon_.load()) {
+  // A console whose output has failed ends the game as the interactive one's user interface ends
+  // it at its next key poll: nobody sees it any more.
+  if (interruption_.load() || abandon_.load() || sortie_console::en_echec()) {
     cause_ = cause_fin::interruption;
     return true;
   }

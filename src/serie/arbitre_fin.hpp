@@ -6,8 +6,8 @@
 //   after that; the turn after the poll that saw it is still played, so the robots destroyed
 //   leave their wrecks and say so, as in the interactive game, whose end test comes later still;
 // - after exactly `limite_tours` turns;
-// - at the first poll after `interruption` is raised, or after abandonner(), unless the game
-//   ends there by itself.
+// - at the first poll after `interruption` is raised, after abandonner(), or once a write to the
+//   console has failed (sortie_console), unless the game ends there by itself.
 #pragma once
 
 #include <atomic>

@@ -37,12 +37,24 @@ struct intervalle {
 // [0, 1] and is not empty at 0 or `essais` wins.
 intervalle intervalle_wilson(std::int64_t succes, std::int64_t essais);
 
+// Wide enough for any sum of a series' figures.
+__extension__ using entier_large = __int128;
+
+// `numerateur / denominateur` (both at least 0, the second above 0) with `decimales` digits after
+// the point, ties rounded up: computed on the integers, so that 0.685 and 0.615 round alike
+// (0.69, 0.62), which binary fractions would not.
+std::string decimal_arrondi(entier_large numerateur, entier_large denominateur, int decimales);
+
 class bilan_serie {
  public:
-  explicit bilan_serie(std::vector<std::string> noms_equipes);
+  // With `avec_cerveaux`, a last column adds up each team's failed script decisions.
+  explicit bilan_serie(std::vector<std::string> noms_equipes, bool avec_cerveaux = false);
 
   void ajoute(const resultat_partie& resultat);
   std::int64_t parties() const { return parties_; }
+  // Game `numero`, counted here, has no row in the results file (a write to it failed): the
+  // table says so below it.
+  void absente_du_fichier(std::int64_t numero);
 
   // The table, several lines each ending with a line end.
   std::string texte() const;
@@ -53,8 +65,15 @@ class bilan_serie {
     std::int64_t victoires = 0;
     moyenne_ecart survivants;
     moyenne_ecart dernier_mort;
+    std::int64_t echecs = 0;
+    // The exact sums, for the means as printed.
+    entier_large somme_survivants = 0;
+    entier_large somme_dernier_mort = 0;
   };
+  bool avec_cerveaux_ = false;
   std::vector<equipe> equipes_;
+  std::int64_t absentes_ = 0;
+  std::vector<std::int64_t> premieres_absentes_;  // the first few, in the order they came
   std::int64_t parties_ = 0;
   std::int64_t equipe_seule_ = 0;
   std::int64_t limite_tours_ = 0;

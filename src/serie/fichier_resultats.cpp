@@ -16,7 +16,7 @@ std::string champ_csv(std::string_view texte) {
 
 std::string ligne_entete_csv() {
   return "partie,tours,equipe,nom_equipe,robots_depart,survivants,destructions,victoire,fin,"
-         "tour_dernier_mort";
+         "tour_dernier_mort,cerveau,echecs_cerveau,graine";
 }
 
 std::vector<std::string> lignes_csv(const resultat_partie& r) {
@@ -34,6 +34,9 @@ std::vector<std::string> lignes_csv(const resultat_partie& r) {
         vainqueur == e.numero ? "1" : "0",
         std::string(image(r.cause)),
         e.tour_dernier_mort ? std::to_string(*e.tour_dernier_mort) : std::string(),
+        champ_csv(e.cerveau),
+        std::to_string(e.echecs_cerveau),
+        std::to_string(r.graine),
     };
     std::string ligne = champs[0];
     for (std::size_t i = 1; i < std::size(champs); ++i) ligne += "," + champs[i];
@@ -55,7 +58,8 @@ fichier_resultats::fichier_resultats(const std::string& nom,
 void fichier_resultats::ecrit_dans_zone_reserv(const resultat_partie& resultat) {
   for (const std::string& ligne : lignes_csv(resultat))
     p_afficher::put_line_dans_zone_reserv(fichier_, ligne);
-  p_afficher::flush(fichier_);
+  // A game's rows in one write, kept whole or not at all.
+  p_afficher::flush_entier(fichier_);
 }
 
 void fichier_resultats::ferme() { p_afficher::close(fichier_); }

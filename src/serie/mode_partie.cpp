@@ -14,12 +14,16 @@
 #include <vector>
 
 #include "adagraph/display.hpp"
+#include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
 #include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
 #include "serie/donnees_partie.hpp"
 #include "serie/fichier_resultats.hpp"
 #include "serie/interruption.hpp"
+#include "serie/manque_de_memoire.hpp"
 #include "serie/serie_parties.hpp"
+#include "setup/cerveaux_equipes.hpp"
 
 namespace tolvek::serie {
 
@@ -30,8 +34,8 @@ namespace fs = std::filesystem;
 constexpr int fin_normale = 0;
 constexpr int fin_sur_erreur = 1;
 constexpr int fin_sur_refus = 2;
-constexpr int fin_trace_incomplete = 4;
-constexpr int fin_interrompue = 128 + SIGINT;
+constexpr int fin_sur_peripherique = 3;
+constexpr int fin_incomplete = 4;
 
 // An error already printed, and the status it ends with.
 struct refus {
@@ -41,6 +45,8 @@ struct refus {
 [[noreturn]] void refuse(int statut, const std::string& premiere, const std::string& suite = {}) {
   std::cerr << " Erreur :  " << premiere << '\n';
   if (!suite.empty()) std::cerr << "           " << suite << '\n';
+  // A request that cannot be met as written is told as every other such request: with the usage.
+  if (statut == fin_sur_refus) std::cerr << usage();
   throw refus{statut};
 }
 
@@ -103,6 +109,7 @@ std::optional<std::string> ne_peut_etre_cree(const std::string& nom) {
   std::error_code erreur;
   const fs::path chemin(nom);
   if (fs::is_directory(chemin, erreur)) return "c'est un dossier";
+  if (auto lien = p_afficher::lien_refuse(nom)) return lien;
   if (fs::exists(chemin, erreur)) {
     if (::access(nom.c_str(), W_OK) != 0) return "ecriture interdite";
     return std::nullopt;
@@ -132,9 +139,20 @@ void verifie_sorties(const demande_partie& d, const std::vector<p_afficher::iden
     const std::vector<std::string> traces =
         serie ? traces_existantes(*d.trace, d.premiere_partie, derniere)
               : std::vector<std::string>{*d.trace};
+    // A numbered name is made only from the name of a regular file: a device (/dev/full), a
+    // folder or a link (/dev/stdout) would give names nobody meant (/dev/full-1, ...).
+    std::error_code erreur;
+    const auto genre = fs::symlink_status(*d.trace, erreur).type();
+    if (serie && genre != fs::file_type::not_found && genre != fs::file_type::regular)
+      refuse(fin_sur_refus, "Le fichier de trace " + *d.trace + " n'est pas un fichier ordinaire,",
+             "une serie ne peut pas numeroter ses traces d'apres lui");
     for (const std::string& t : traces)
       if (est_une_entree(t, e))
         refuse(fin_sur_refus, "Le fichier de trace " + t + " est un fichier d'entree");
+    // Every trace of the series that exists already is looked at now, not when its game comes.
+    for (const std::string& t : traces)
+      if (const auto raison = ne_peut_etre_cree(t))
+        refuse(fin_sur_erreur, "Impossible de creer le fichier de trace " + t, *raison);
     if (d.resultats && est_une_trace(*d.resultats, d))
       refuse(fin_sur_refus,
              "Le fichier de resultats " + *d.resultats + " est aussi un fichier de trace");
@@ -159,12 +177,32 @@ std::uint64_t graine_de_la_serie() {
   return (static_cast<std::uint64_t>(source()) << 32 ^ source()) ^ horloge;
 }
 
+// The scripts read and tried, then their teams checked against the robots file, before
+// anything is created.
+cerveaux_charges charge_les_cerveaux(const demande_partie& d, std::int32_t nombre_equipes) {
+  std::vector<choix_cerveau> choix;
+  for (const auto& c : d.cerveaux.equipes)
+    choix.push_back({.equipe = c.equipe, .fichier = c.fichier});
+  cerveaux_charges charges;
+  try {
+    charges = charge_cerveaux(choix, d.cerveaux.budget.value_or(budget_cerveau_defaut));
+  } catch (const erreur_cerveau& e) {
+    refuse(fin_sur_erreur, titre_cerveau_refuse, e.what());
+  }
+  if (const auto refus = charges.equipe_inconnue(nombre_equipes)) refuse(fin_sur_refus, *refus);
+  return charges;
+}
+
 int joue(const demande_partie& d) {
   const donnees_partie donnees = charge_donnees(d.fichier_labyrinthe, d.fichier_robots, std::cerr);
+  const cerveaux_charges cerveaux = charge_les_cerveaux(d, donnees.dims->nombre_equipes());
   std::vector<p_afficher::identite_fichier> entrees;
   for (const std::string& nom : {d.fichier_labyrinthe, d.fichier_robots})
     if (const auto id = p_afficher::identite(nom)) entrees.push_back(*id);
   verifie_sorties(d, entrees);
+  // A standard output found closed: nobody would see a game, so none is played and nothing is
+  // created, as the interactive program asks nothing more.
+  if (sortie_console::en_echec()) return fin_sur_peripherique;
 
   reglages_serie reglages;
   reglages_partie& partie = reglages.partie;
@@ -177,11 +215,18 @@ int joue(const demande_partie& d) {
   partie.duree_tour =
       std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(d.duree_tour));
   partie.tours = d.tours;
+  partie.cerveaux = cerveaux.pour_la_partie(donnees.dims->nombre_equipes(), true);
+  partie.bloc_cerveaux = cerveaux.pour_la_trace();
+  if (!cerveaux.equipes.empty())
+    for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e)
+      partie.noms_cerveaux.push_back(cerveaux.nom_cerveau(e));
   reglages.trace = d.trace;
   reglages.parties = d.parties;
   reglages.parallele = d.parallele;
   reglages.premiere = d.premiere_partie;
-  reglages.graine = graine_de_la_serie();
+  reglages.graine = d.reproduire.graine.value_or(graine_de_la_serie());
+  reglages.derivee = d.parties > 1 || d.morceau;
+  partie.ordre_fixe = d.reproduire.ordre_fixe;
 
   std::unique_ptr<fichier_resultats> resultats;
   if (d.resultats) {
@@ -203,37 +248,58 @@ int joue(const demande_partie& d) {
     std::cerr << serie.bilan().texte() << std::flush;
   }
   bool erreur = fin.erreur;
+  bool complets = fin.resultats_complets;
   if (resultats) {
+    const bool deja_dit = resultats->a_echoue();
     try {
       resultats->ferme();
     } catch (const p_afficher::erreur_fichier& e) {
-      std::cerr << " Erreur :  Impossible d'ecrire le fichier de resultats " << *d.resultats
-                << "\n           " << e.what() << '\n';
-      erreur = true;
+      // A write that failed during the series was said then; a failure of the close is new.
+      if (!deja_dit) {
+        std::cerr << " Erreur :  Impossible d'ecrire le fichier de resultats " << *d.resultats
+                  << "\n           " << e.what() << '\n';
+        complets = false;
+      }
     }
   }
   if (erreur) return fin_sur_erreur;
-  if (fin.interrompue) return fin_interrompue;
-  if (!fin.traces_completes) return fin_trace_incomplete;
+  if (sortie_console::en_echec()) return fin_sur_peripherique;
+  if (fin.interrompue) return 128 + signal_interruption.signal();
+  // The games were played, but a file they wrote lacks some of them.
+  if (!fin.traces_completes || !complets) return fin_incomplete;
   return fin_normale;
+}
+
+void dit_panne_peripherique() {
+  std::cerr << " Erreur :  Le programme ne peut se terminer correctement du a\n"
+               "           des problemes avec votre peripherique de stockage.\n";
 }
 
 }  // namespace
 
 int joue_sans_question(const demande_partie& demande) {
+  // Every write to the console goes through it, so a failed one is seen wherever it happens; a
+  // closed standard output is taken by /dev/null before any file can get its number.
+  sortie_console::suivi suivi_console(std::cout, STDOUT_FILENO);
   try {
-    return joue(demande);
+    const int statut = joue(demande);
+    // The games saw the console fail and ended in order; the error output may still be seen.
+    if (statut == fin_sur_peripherique) dit_panne_peripherique();
+    return statut;
   } catch (const refus& r) {
     return r.statut;
   } catch (const FIN_PROGRAMME&) {
     return fin_sur_erreur;
-  } catch (const std::ios_base::failure&) {
-    std::cerr << " Erreur :  Le programme ne peut se terminer correctement du a\n"
-                 "           des problemes avec votre peripherique de stockage.\n";
+  } catch (const erreur_fichier_entree& e) {
+    // An input file that could not be read to its end: told like its format errors.
+    e.affiche(std::cerr);
     return fin_sur_erreur;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::ios_base::failure&) {
+    dit_panne_peripherique();
+    return fin_sur_erreur;
+  } catch (const std::bad_alloc& e) {
     std::cout.flush();
-    std::cerr << "Erreur :  Memoire insuffisante!" << std::endl;
+    std::cerr << texte_manque_de_memoire(e) << std::flush;
     return fin_sur_erreur;
   }
 }

@@ -28,7 +28,8 @@ void cree_trace(const reglages_partie& r, const t_nom_fichier& nom) {
     {
       // What a trace is written with: games of a series write their headers side by side.
       p_afficher::zone_reservee zone;
-      ecrit_entete_trace(fichier, nom, r.nom_labyrinthe, r.nom_robots, date_du_jour());
+      ecrit_entete_trace(fichier, nom, r.nom_labyrinthe, r.nom_robots, date_du_jour(),
+                         r.bloc_cerveaux);
       // Flushed while still open, so a write failure leaves it open and the header is deleted.
       p_afficher::flush(fichier);
     }
@@ -48,7 +49,8 @@ void cree_trace(const reglages_partie& r, const t_nom_fichier& nom) {
   }
 }
 
-std::vector<resultat_equipe> resultats_equipes(const donnees_partie& donnees, moteur& jeu) {
+std::vector<resultat_equipe> resultats_equipes(const donnees_partie& donnees,
+                                               const reglages_partie& r, moteur& jeu) {
   std::vector<resultat_equipe> equipes;
   for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e)
     equipes.push_back({.numero = e,
@@ -56,7 +58,11 @@ std::vector<resultat_equipe> resultats_equipes(const donnees_partie& donnees, mo
                        .robots_depart = donnees.nombre_robots_initial[e],
                        .survivants = jeu.scores.nombre_robots(e),
                        .destructions = jeu.scores.score_equipe(e),
-                       .tour_dernier_mort = std::nullopt});
+                       .tour_dernier_mort = std::nullopt,
+                       .cerveau = static_cast<std::size_t>(e) <= r.noms_cerveaux.size()
+                                      ? r.noms_cerveaux[static_cast<std::size_t>(e - 1)]
+                                      : std::string("regle fixe"),
+                       .echecs_cerveau = jeu.echecs.nombre(e)});
   for (std::int32_t n = 1; n <= donnees.dims->nombre_robots(); ++n) {
     const naturel tour = jeu.scores.duree_existence(n);
     if (tour == 0) continue;
@@ -81,6 +87,8 @@ resultat_partie joue_partie(const donnees_partie& donnees, const reglages_partie
   acces_compteur compteur;
   moteur jeu(*donnees.dims, *copie_jeu.labyrinthe, copie_jeu.robots, donnees.nombre_robots_initial,
              r.trace.has_value(), nom_trace, r.graine, compteur);
+  jeu.cerveaux = r.cerveaux;
+  jeu.ordre_fixe = r.ordre_fixe;
   assemblage_partie partie(jeu, durees{.tour = r.duree_tour});
   arbitre_fin arbitre(jeu, r.tours, interruption);
   partie.superviseur().definir_arret_automatique([&arbitre] { return arbitre.dernier_tour(); });
@@ -96,10 +104,11 @@ resultat_partie joue_partie(const donnees_partie& donnees, const reglages_partie
 
   resultat_partie resultat;
   resultat.numero = r.numero;
+  resultat.graine = r.graine;
   // The stop turn is not played, and the counter is not moved past it.
   resultat.tours = static_cast<std::int64_t>(compteur.valeur() - 1);
   resultat.cause = arbitre.cause();
-  resultat.equipes = resultats_equipes(donnees, jeu);
+  resultat.equipes = resultats_equipes(donnees, r, jeu);
   resultat.trace_complete =
       !r.trace || (!jeu.fichier_tracage.a_echoue() && !jeu.fichier_tracage.est_ouvert());
   resultat.mise_en_place = lancee - debut;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/cerveaux_partie.hpp"
+#include "formats/format_trace.hpp"
 #include "game/jeu.hpp"
 #include "game/p_afficher.hpp"
 #include "serie/donnees_partie.hpp"
@@ -33,7 +35,11 @@ struct reglages_partie {
   std::chrono::nanoseconds duree_tour{0};
   std::optional<std::int64_t> tours;
   std::uint64_t graine = 0;
-  std::string titre;  // printed before the rankings when not empty
+  bool ordre_fixe = false;   // the robots of a turn act in number order (moteur::ordre_fixe)
+  std::string titre;         // printed before the rankings when not empty
+  cerveaux_partie cerveaux;  // the teams' scripts; none: the fixed rule for all
+  std::vector<format_trace::cerveau_equipe> bloc_cerveaux;  // the trace's block
+  std::vector<std::string> noms_cerveaux;                   // per team, for the results
 };
 
 // The trace could not be created or its header written; nothing was played, and a file left

@@ -14,7 +14,8 @@ namespace tolvek::serie {
 enum class cause_fin {
   equipe_seule,  // fewer than two teams had a robot left
   limite_tours,  // --tours reached with two teams or more still playing
-  interruption   // SIGINT: ended at the end of a turn, like the stop key
+  interruption   // SIGINT, SIGTERM or a failed console: ended at the end of a turn, like the stop
+                 // key
 };
 
 // Its word in the results file.
@@ -28,11 +29,14 @@ struct resultat_equipe {
   std::int32_t destructions = 0;  // enemy robots destroyed by the team
   // The turn in which the team's last destroyed robot was destroyed; none when it lost none.
   std::optional<std::int64_t> tour_dernier_mort{};
+  std::string cerveau = "regle fixe";  // the team's script, or the fixed rule
+  std::int64_t echecs_cerveau = 0;     // the script's failed decisions
 };
 
 struct resultat_partie {
   std::int64_t numero = 0;
-  std::int64_t tours = 0;  // turns played, the stop turn left out
+  std::uint64_t graine = 0;  // the game's own seed: given back to a single game, it replays it
+  std::int64_t tours = 0;    // turns played, the stop turn left out
   cause_fin cause = cause_fin::limite_tours;
   std::vector<resultat_equipe> equipes;  // team 1 first
   bool trace_complete = true;            // false when a write to the game's trace failed

@@ -6,16 +6,24 @@
 #include <thread>
 #include <vector>
 
+#include "game/manque_de_threads.hpp"
 #include "game/p_afficher.hpp"
+#include "game/sortie_console.hpp"
+#include "serie/manque_de_memoire.hpp"
 #include "serie/repartition_processeurs.hpp"
 
 namespace tolvek::serie {
 
 namespace {
 
-std::vector<std::string> noms_equipes(const donnees_partie& donnees) {
+// With scripts, each team is named with its brain.
+std::vector<std::string> noms_equipes(const donnees_partie& donnees, const reglages_partie& r) {
   std::vector<std::string> noms;
-  for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e) noms.push_back(nom_equipe(e));
+  for (std::int32_t e = 1; e <= donnees.dims->nombre_equipes(); ++e) {
+    const auto i = static_cast<std::size_t>(e - 1);
+    noms.push_back(nom_equipe(e) +
+                   (i < r.noms_cerveaux.size() ? " (" + r.noms_cerveaux[i] + ")" : std::string()));
+  }
   return noms;
 }
 
@@ -45,6 +53,10 @@ std::uint64_t graine_partie(std::uint64_t graine_serie, std::int64_t numero) {
   return z ^ (z >> 31);
 }
 
+std::uint64_t graine_de_la_partie(const reglages_serie& reglages, std::int64_t numero) {
+  return reglages.derivee ? graine_partie(reglages.graine, numero) : reglages.graine;
+}
+
 serie_parties::serie_parties(const donnees_partie& donnees, const reglages_serie& reglages,
                              fichier_resultats* resultats, const std::atomic<bool>& interruption,
                              std::ostream& progression)
@@ -53,7 +65,7 @@ serie_parties::serie_parties(const donnees_partie& donnees, const reglages_serie
       resultats_(resultats),
       interruption_(interruption),
       progression_(progression),
-      bilan_(noms_equipes(donnees)) {}
+      bilan_(noms_equipes(donnees, reglages.partie), !reglages.partie.noms_cerveaux.empty()) {}
 
 compte_rendu serie_parties::joue() {
   const std::int64_t fils = std::min(reglages_.parallele, reglages_.parties);
@@ -64,8 +76,9 @@ compte_rendu serie_parties::joue() {
     for (std::int64_t i = 0; i < fils; ++i)
       joueurs.emplace_back([this, t = tranche(permis, fils, i)] { joue_les_parties(t); });
   } catch (const std::system_error&) {
-    // The games go on with the players there are; with none, the shortage is the caller's.
-    if (joueurs.empty()) throw std::bad_alloc();
+    // The games go on with the players there are; with none, the shortage is the caller's, with
+    // the limit reached.
+    if (joueurs.empty()) throw manque_de_threads();
   }
   for (std::jthread& j : joueurs) j.join();
   std::lock_guard v(m_);
@@ -76,7 +89,8 @@ compte_rendu serie_parties::joue() {
 void serie_parties::joue_les_parties(const std::vector<int>& processeurs) {
   if (!processeurs.empty()) restreint_le_fil(processeurs);
   for (;;) {
-    if (arret_.load() || interruption_.load()) return;
+    // A console that has failed ends the series as an interruption does: nobody sees it.
+    if (arret_.load() || interruption_.load() || sortie_console::en_echec()) return;
     const std::int64_t rang = prochaine_.fetch_add(1);
     if (rang >= reglages_.parties) return;
     joue_une(rang);
@@ -88,15 +102,15 @@ void serie_parties::joue_une(std::int64_t rang) {
   reglages_partie r = reglages_.partie;
   r.numero = reglages_.premiere + rang;
   if (reglages_.trace) r.trace = nom_trace_partie(*reglages_.trace, r.numero, serie);
-  r.graine = graine_partie(reglages_.graine, r.numero);
+  r.graine = graine_de_la_partie(reglages_, r.numero);
   if (serie) r.titre = " PARTIE " + std::to_string(r.numero);
   try {
     rapporte(joue_partie(donnees_, r, interruption_));
   } catch (const trace_impossible& e) {
     signale_erreur(" Erreur :  Impossible de creer le fichier de trace\n           " +
                    std::string(e.what()) + "\n");
-  } catch (const std::bad_alloc&) {
-    signale_erreur("Erreur :  Memoire insuffisante!\n");
+  } catch (const std::bad_alloc& e) {
+    signale_erreur(texte_manque_de_memoire(e));
   }
 }
 
@@ -105,21 +119,27 @@ void serie_parties::rapporte(const resultat_partie& r) {
   p_afficher::zone_reservee zone;
   if (!r.trace_complete) compte_rendu_.traces_completes = false;
   if (r.cause == cause_fin::interruption) {
-    progression_ << " Partie " << r.numero << " : interrompue apres " << r.tours << " tours"
-                 << std::endl;
+    progression_ << " Partie " << r.numero << " : interrompue apres " << r.tours
+                 << " tours, graine " << r.graine << std::endl;
     return;
   }
   ++compte_rendu_.terminees;
   bilan_.ajoute(r);
   progression_ << " Partie " << r.numero << " (" << compte_rendu_.terminees << "/"
-               << reglages_.parties << ") : " << r.tours << " tours, " << issue(r) << std::endl;
-  if (resultats_ == nullptr) return;
+               << reglages_.parties << ") : " << r.tours << " tours, " << issue(r) << ", graine "
+               << r.graine << std::endl;
+  if (resultats_ == nullptr) {
+    if (!compte_rendu_.resultats_complets) bilan_.absente_du_fichier(r.numero);
+    return;
+  }
   try {
     resultats_->ecrit_dans_zone_reserv(r);
   } catch (const p_afficher::erreur_fichier& e) {
+    // None of this game's rows is in the file; the games still under way finish without theirs.
     progression_ << " Erreur :  Impossible d'ecrire le fichier de resultats\n           "
                  << e.what() << std::endl;
-    compte_rendu_.erreur = true;
+    compte_rendu_.resultats_complets = false;
+    bilan_.absente_du_fichier(r.numero);
     arret_.store(true);
     resultats_ = nullptr;
   }

@@ -30,7 +30,11 @@ struct reglages_serie {
   std::int64_t parties = 1;
   std::int64_t parallele = 1;
   std::int64_t premiere = 1;
-  std::uint64_t graine = 0;  // each game's seed is drawn from it and the game's number
+  // Each game's seed: this one for a single game; drawn from it and the game's number in a
+  // series, or when the game is a piece of one (derivee), so that the pieces of a series
+  // played apart are its games.
+  std::uint64_t graine = 0;
+  bool derivee = true;
   // Each player (and its games) on a slice of the CPUs (see repartition_processeurs).
   bool repartir_processeurs = true;
 };
@@ -41,12 +45,17 @@ std::string nom_trace_partie(const std::string& nom, std::int64_t numero, bool s
 
 // A seed of its own for each game of a series, however close their numbers.
 std::uint64_t graine_partie(std::uint64_t graine_serie, std::int64_t numero);
+// The seed game `numero` plays with these settings.
+std::uint64_t graine_de_la_partie(const reglages_serie& reglages, std::int64_t numero);
 
 struct compte_rendu {
   std::int64_t terminees = 0;  // games played to their end (not interrupted)
-  bool interrompue = false;    // SIGINT came: games were ended early or never started
+  bool interrompue = false;    // SIGINT or SIGTERM came: games were ended early or never started
   bool erreur = false;         // a game could not be played, or a row not written (said)
   bool traces_completes = true;
+  // A write to the results file failed: from that game on, the games finished have no rows
+  // there (the summary names them).
+  bool resultats_complets = true;
 };
 
 class serie_parties {

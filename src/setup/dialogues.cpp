@@ -106,7 +106,8 @@ std::string image_date(const date_calendrier& date) {
 void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
                         const t_nom_fichier& nom_fichier_tracage,
                         const t_nom_fichier& nom_fichier_labyrinthe,
-                        const t_nom_fichier& nom_fichier_robots, const date_calendrier& date) {
+                        const t_nom_fichier& nom_fichier_robots, const date_calendrier& date,
+                        const std::vector<format_trace::cerveau_equipe>& cerveaux) {
   const format_trace::entete entete{
       .champ_tracage = nom_fichier_tracage.champ(),
       .champ_labyrinthe = nom_fichier_labyrinthe.champ(),
@@ -114,12 +115,15 @@ void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
       .date = {.jour = date.jour, .mois = date.mois, .annee = date.annee}};
   for (const std::string& ligne : format_trace::lignes_entete(entete))
     p_afficher::put_line_dans_zone_reserv(fichier, ligne);
+  for (const std::string& ligne : format_trace::lignes_cerveaux(cerveaux))
+    p_afficher::put_line_dans_zone_reserv(fichier, ligne);
 }
 
 void cree_fichier_trace(p_afficher::fichier_texte& fichier_tracage,
                         t_nom_fichier& nom_fichier_tracage,
                         const t_nom_fichier& nom_fichier_labyrinthe,
-                        const t_nom_fichier& nom_fichier_robots) {
+                        const t_nom_fichier& nom_fichier_robots,
+                        const std::vector<format_trace::cerveau_equipe>& cerveaux) {
   const date_calendrier date = date_du_jour();
   saisie_nom_fichier(" Entrez le nom du fichier de tracage (defaut=trace.txt) :",
                      nom_fichier_tracage, "trace.txt");
@@ -133,7 +137,7 @@ void cree_fichier_trace(p_afficher::fichier_texte& fichier_tracage,
       // The main program runs alone: the reservation is free, and is what the trace's writes take.
       p_afficher::zone_reservee zone;
       ecrit_entete_trace(fichier_tracage, nom_fichier_tracage, nom_fichier_labyrinthe,
-                         nom_fichier_robots, date);
+                         nom_fichier_robots, date, cerveaux);
       // Flushed while still open, so a write failure leaves it open and the header is deleted.
       p_afficher::flush(fichier_tracage);
     }

@@ -5,8 +5,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "formats/fichier_entree.hpp"
+#include "formats/format_trace.hpp"
 #include "game/jeu.hpp"
 #include "game/p_afficher.hpp"
 
@@ -38,11 +40,13 @@ date_calendrier date_du_jour();
 // d.m.yyyy, without leading zeros.
 std::string image_date(const date_calendrier& date);
 
-// Writes the 11 header lines into the open trace file.
+// Writes the 11 header lines into the open trace file, then the block of the scripted teams
+// when there is one.
 void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
                         const t_nom_fichier& nom_fichier_tracage,
                         const t_nom_fichier& nom_fichier_labyrinthe,
-                        const t_nom_fichier& nom_fichier_robots, const date_calendrier& date)
+                        const t_nom_fichier& nom_fichier_robots, const date_calendrier& date,
+                        const std::vector<format_trace::cerveau_equipe>& cerveaux = {})
     REQUIRES(p_afficher::reservation_console);
 
 // Asks for the trace file's name, creates the file in `fichier_tracage`, writes its header and
@@ -52,6 +56,7 @@ void ecrit_entete_trace(p_afficher::fichier_texte& fichier,
 void cree_fichier_trace(p_afficher::fichier_texte& fichier_tracage,
                         t_nom_fichier& nom_fichier_tracage,
                         const t_nom_fichier& nom_fichier_labyrinthe,
-                        const t_nom_fichier& nom_fichier_robots);
+                        const t_nom_fichier& nom_fichier_robots,
+                        const std::vector<format_trace::cerveau_equipe>& cerveaux = {});
 
 }  // namespace tolvek

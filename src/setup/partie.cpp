@@ -1,5 +1,8 @@
 #include "setup/partie.hpp"
 
+#include <cstdint>
+#include <iostream>
+
 #include "engine/gen_booleen.hpp"
 #include "engine/moteur.hpp"
 #include "game/compteur_tour.hpp"
@@ -58,9 +61,25 @@ class taches_partie : public taches_pilotees {
 bool partie(const dimensions& dims, t_labyrinthe& labyrinthe, t_tab_donnees_robots& robots,
             const t_tab_nombre_robots_equipe& nombre_robots_initial,
             const options_partie& options) {
+  const std::uint64_t graine = options.reproduire.graine.value_or(gen_booleen::graine_horloge());
   moteur jeu(dims, labyrinthe, robots, nombre_robots_initial, options.active_tracage,
-             options.nom_fichier_tracage, gen_booleen::graine_horloge(), compteur_tour::acces());
+             options.nom_fichier_tracage, graine, compteur_tour::acces());
+  jeu.cerveaux = options.cerveaux;
+  jeu.ordre_fixe = options.reproduire.ordre_fixe;
+  if (options.reproduire.demandee()) std::cout << " Graine de la partie : " << graine << std::endl;
   assemblage_partie assemblage(jeu);
+  // The clock must not choose the last turn: the supervisor stops at the poll after the one
+  // that first sees fewer than two teams, so the robots destroyed last still leave their wrecks.
+  if (jeu.ordre_fixe)
+    assemblage.superviseur().definir_arret_automatique([&jeu, vue = false]() mutable {
+      std::int32_t equipes = 0;
+      for (std::int32_t e = 1; e <= jeu.dims.nombre_equipes(); ++e)
+        if (jeu.scores.nombre_robots(e) > 0) ++equipes;
+      if (equipes >= 2) return false;
+      if (vue) return true;
+      vue = true;
+      return false;
+    });
   tache_statistiques statistiques(jeu);
   tache_affichage_graphique affichage(jeu, assemblage.superviseur());
   taches_partie taches(assemblage, statistiques, affichage);

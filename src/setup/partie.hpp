@@ -9,7 +9,9 @@
 // reopened or ended.
 #pragma once
 
+#include "engine/cerveaux_partie.hpp"
 #include "game/jeu.hpp"
+#include "game/reproduction.hpp"
 
 namespace tolvek {
 
@@ -19,6 +21,10 @@ struct options_partie {
   bool active_statistique = false;
   bool active_debug = false;
   t_tab_activation_message filtre_messages;
+  cerveaux_partie cerveaux;
+  // A seed given is the game's; without one it is drawn from the clock. With either option the
+  // seed is printed before the game starts.
+  reproduction reproduire;
 };
 
 [[nodiscard]] bool partie(const dimensions& dims, t_labyrinthe& labyrinthe,

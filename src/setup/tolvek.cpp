@@ -33,6 +33,13 @@ constexpr int fin_sur_peripherique = 3;
 // The game ended, but its trace is incomplete: a write to it failed during the game.
 constexpr int fin_trace_incomplete = 4;
 
+// A fault of the command line found once the files are read.
+constexpr int fin_sur_usage = 2;
+
+// The team numbers of --cerveau against the robots file: refused like a file error, with the
+// command line's status.
+struct equipe_de_cerveau_inconnue {};
+
 // The variables of the main program: the three files and their names.
 struct fichiers_du_programme {
   fichier_entree fichier_labyrinthe;
@@ -41,12 +48,14 @@ struct fichiers_du_programme {
   t_nom_fichier nom_fichier_labyrinthe;
   t_nom_fichier nom_fichier_robots;
   t_nom_fichier nom_fichier_tracage;
+  cerveaux_charges cerveaux;
 };
 
 // Step 9: the game types exist from here on, and so do the maze and the robot table. Returns
 // false when the game's trace is incomplete.
 bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
-                   const nombres_robots_equipes& nombres, bool active_tracage) {
+                   const nombres_robots_equipes& nombres, bool active_tracage,
+                   const reproduction& reproduire) {
   const dimensions dims(taille.hauteur, taille.largeur, nombres.nombre_robots,
                         nombres.nombre_equipes);
   // Declared in this order so that, on every way out, the maze is released before the robot
@@ -73,7 +82,9 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
                    .nom_fichier_tracage = f.nom_fichier_tracage,
                    .active_statistique = options.active_statistique,
                    .active_debug = options.active_debug,
-                   .filtre_messages = options.filtre_messages});
+                   .filtre_messages = options.filtre_messages,
+                   .cerveaux = f.cerveaux.pour_la_partie(dims.nombre_equipes(), false),
+                   .reproduire = reproduire});
   } catch (const std::bad_alloc& e) {
     p_afficher::put_line_erreur_a_part("Erreur :  Memoire insuffisante!");
     // A thread the system refused: which of its limits was reached.
@@ -83,7 +94,7 @@ bool instancie_jeu(fichiers_du_programme& f, const taille_labyrinthe& taille,
   }
 }
 
-bool deroule(fichiers_du_programme& f) {
+bool deroule(fichiers_du_programme& f, const reproduction& reproduire) {
   presentation();
   banniere_saisie_fichiers();
   ouvre_fichier_labyrinthe(f.fichier_labyrinthe, f.nom_fichier_labyrinthe);
@@ -91,10 +102,14 @@ bool deroule(fichiers_du_programme& f) {
   const bool active_tracage = saisie_choix_tracage();
   if (active_tracage)
     cree_fichier_trace(f.fichier_tracage, f.nom_fichier_tracage, f.nom_fichier_labyrinthe,
-                       f.nom_fichier_robots);
+                       f.nom_fichier_robots, f.cerveaux.pour_la_trace());
   const taille_labyrinthe taille = lit_taille_labyrinthe(f.fichier_labyrinthe, std::cout);
   const nombres_robots_equipes nombres = lit_nb_robots_et_equipes(f.fichier_robots, std::cout);
-  return instancie_jeu(f, taille, nombres, active_tracage);
+  if (const auto refus = f.cerveaux.equipe_inconnue(nombres.nombre_equipes)) {
+    std::cout << " Erreur :  " << *refus << '\n';
+    throw equipe_de_cerveau_inconnue{};
+  }
+  return instancie_jeu(f, taille, nombres, active_tracage, reproduire);
 }
 
 // Closes what is still open. A trace file still open has an unfinished header and goes; one
@@ -158,19 +173,28 @@ int termine_apres_erreur(fichiers_du_programme& f, int statut) {
 
 }  // namespace
 
-int programme_principal() {
+int programme_principal(const std::vector<choix_cerveau>& cerveaux, std::int64_t budget_cerveau,
+                        const reproduction& reproduire) {
+  fichiers_du_programme f;
+  try {
+    f.cerveaux = charge_cerveaux(cerveaux, budget_cerveau);
+  } catch (const erreur_cerveau& e) {
+    std::cerr << " Erreur :  " << titre_cerveau_refuse << "\n           " << e.what() << '\n';
+    return fin_sur_erreur;
+  }
   console::installe();
   // Every write to the console goes through it, so a failed one is seen wherever it happens.
   sortie_console::suivi suivi_console(std::cout, STDOUT_FILENO);
-  fichiers_du_programme f;
   try {
-    const bool trace_complete = deroule(f);
+    const bool trace_complete = deroule(f, reproduire);
     // The console's output failed during the game: each thread that met it has said so, and the
     // game has ended in order, its trace whole unless a write to it failed too.
     if (sortie_console::en_echec()) return fin_sur_peripherique;
     return trace_complete ? fin_normale : fin_trace_incomplete;
   } catch (const FIN_PROGRAMME&) {
     return termine_apres_erreur(f, fin_sur_erreur);
+  } catch (const equipe_de_cerveau_inconnue&) {
+    return termine_apres_erreur(f, fin_sur_usage);
   } catch (const erreur_fichier_entree& e) {
     // An input file that could not be read to its end: reported like its format errors.
     e.affiche(std::cout);

@@ -44,6 +44,8 @@ entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode)
 entree_par_tour::entree_par_tour(std::int32_t nombre_appelants, reveil mode, attente a)
     : nombre_(nombre_appelants),
       mode_(mode),
+      relais_(mode == reveil::relais ? std::make_unique<relais_par_tour>(nombre_appelants)
+                                     : nullptr),
       sans_essai_(a == attente::sommeil),
       places_(std::make_unique<place[]>(static_cast<std::size_t>(nombre_appelants))),
       nombre_groupes_(groupes_pour(mode, a)),
@@ -83,6 +85,8 @@ void entree_par_tour::signale_appel(std::uint32_t compte_avant) {
 
 bool entree_par_tour::appeler(std::int32_t numero) {
   verifie_numero(numero, nombre_);
+  if (relais_) [[unlikely]]
+    return relais_->appeler(numero);
   place& p = places_[static_cast<std::size_t>(numero - 1)];
   if (porte_.load(std::memory_order_acquire) & bit_ferme) throw tache_terminee();
   const std::uint64_t tour = p.dernier_appel.load(std::memory_order_relaxed) + 1;
@@ -172,6 +176,10 @@ void entree_par_tour::reveille(std::int32_t numero, std::uint64_t tour) {
 
 void entree_par_tour::retirer(std::int32_t numero) {
   if (numero < 1 || numero > nombre_) return;
+  if (relais_) {
+    relais_->retirer(numero);
+    return;
+  }
   const std::uint64_t depuis =
       places_[static_cast<std::size_t>(numero - 1)].dernier_appel.load(std::memory_order_relaxed) +
       1;
@@ -188,6 +196,10 @@ void entree_par_tour::retirer(std::int32_t numero) {
 }
 
 void entree_par_tour::repondre_a_tous(bool reponse) {
+  if (relais_) [[unlikely]] {
+    relais_->repondre_a_tous(reponse);
+    return;
+  }
   const std::uint64_t tour = tour_ouvert_.load(std::memory_order_relaxed) + 1;
   const int parite = static_cast<int>(tour % 2);
   reponses_[parite].store(reponse, std::memory_order_relaxed);
@@ -223,6 +235,10 @@ void entree_par_tour::repondre_a_tous(bool reponse) {
 }
 
 void entree_par_tour::fermer() {
+  if (relais_) {
+    relais_->fermer();
+    return;
+  }
   porte_.fetch_or(bit_ferme, std::memory_order_seq_cst);
   if (sans_essai_)
     for (std::int32_t i = 0; i < nombre_groupes_; ++i) {
@@ -246,6 +262,7 @@ std::size_t entree_par_tour::appels_comptes(int parite, std::uint32_t mot) const
 }
 
 std::size_t entree_par_tour::en_attente() const {
+  if (relais_) return relais_->en_attente();
   // The calls counted for the round after the last one opened: nobody calls further ahead.
   // Under m_, no count starts again and no withdrawal is counted meanwhile.
   verrou v(m_);
@@ -254,6 +271,10 @@ std::size_t entree_par_tour::en_attente() const {
 }
 
 void entree_par_tour::attendre_en_attente(std::size_t n) {
+  if (relais_) {
+    relais_->attendre_en_attente(n);
+    return;
+  }
   {
     verrou v(m_);
     // Calls signal observers only from this many on, and only once the words are marked.
@@ -279,6 +300,7 @@ void entree_par_tour::attendre_en_attente(std::size_t n) {
 
 std::uint32_t entree_par_tour::nombre_reponses(std::int32_t numero) const {
   verifie_numero(numero, nombre_);
+  if (relais_) return relais_->nombre_reponses(numero);
   const std::uint64_t dernier =
       places_[static_cast<std::size_t>(numero - 1)].dernier_appel.load(std::memory_order_acquire);
   const std::uint64_t ouvert = tour_ouvert_.load(std::memory_order_acquire);

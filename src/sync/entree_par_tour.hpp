@@ -20,6 +20,11 @@
 // wake-up of thousands of sleepers is itself the length of a round, on one CPU. So the callers
 // sleep in one group per usable CPU (caller n in group n % groups): the task wakes one sleeper
 // of every other group, which wakes the rest of its group, while the task wakes its own.
+//
+// The relay (`reveil::relais`, never chosen by itself) plays a round one caller after another in
+// number order (see relais_par_tour): the task wakes the first caller, and each caller's next call
+// wakes the one after it. A round then ends, and repondre_a_tous returns, once every caller has
+// been answered and has called again: nothing of the round is left under way.
 #pragma once
 
 #include <atomic>
@@ -29,12 +34,13 @@
 
 #include "sync/mot_attente.hpp"
 #include "sync/mutex.hpp"
+#include "sync/relais_par_tour.hpp"
 
 namespace tolvek::sync {
 
 class entree_par_tour {
  public:
-  enum class reveil { unique, arbre };
+  enum class reveil { unique, arbre, relais };
   // arbre when this thread may run on at least processeurs_pour_arbre CPUs (its affinity mask,
   // which taskset sets), unique otherwise.
   static constexpr int processeurs_pour_arbre = 4;
@@ -127,6 +133,7 @@ class entree_par_tour {
 
   const std::int32_t nombre_;
   const reveil mode_;
+  const std::unique_ptr<relais_par_tour> relais_;  // reveil::relais only
   const bool sans_essai_;
   std::unique_ptr<place[]> places_;  // index numero - 1
   const std::int32_t nombre_groupes_;

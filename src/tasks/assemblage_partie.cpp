@@ -50,7 +50,9 @@ std::vector<t_tache_robot*> pointeurs(const std::vector<std::unique_ptr<t_tache_
 
 assemblage_partie::assemblage_partie(moteur& jeu, const durees& temps)
     : jeu_(jeu),
-      tours_(robots_qui_ont_leur_place(jeu)),
+      tours_(robots_qui_ont_leur_place(jeu),
+             jeu.ordre_fixe ? sync::entree_par_tour::reveil::relais
+                            : sync::entree_par_tour::reveil_selon_processeurs()),
       robots_(cree_robots(jeu, tours_)),
       superviseur_(jeu, tours_, pointeurs(robots_), temps) {}
 

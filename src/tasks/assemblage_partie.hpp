@@ -6,6 +6,9 @@
 // thread left in the system), lancer raises std::bad_alloc, the threads already created having
 // ended without running anything.
 //
+// With the engine's ordre_fixe, the turn entry is a relay: the robots of a turn act one after
+// another in number order (each in its own thread).
+//
 // Everything it uses comes from its inputs: games each on their own engine can be put together
 // and played side by side, one object per game.
 #pragma once

@@ -97,7 +97,9 @@ bool tache_interface_utilisateur::attend_touche(char& choix) {
     caractere_present = p_afficher::get_immediate(choix);
     const auto maintenant = std::chrono::steady_clock::now();
     if (maintenant >= date_fin_attente_) {
-      if (fin_partie()) return false;
+      // With the fixed order the supervisor ends the game itself, at a turn the clock has no say
+      // in; the end of its thread is seen below.
+      if (!jeu_.ordre_fixe && fin_partie()) return false;
       date_fin_attente_ = maintenant + temps_.test_fin;
     } else {
       std::this_thread::sleep_for(temps_.touche);

@@ -1,8 +1,9 @@
 // The user-interface task: takes the run options, releases the robots and the display, then
 // shows the main menu until a game is started; during the game it polls single keys, acts on
-// them by mode (normal or debug) and tests every 10 s whether fewer than two teams are left.
-// It alone ends the game: it stops the supervisor and the statistics thread, writes the end
-// block of the trace file and closes it.
+// them by mode (normal or debug) and tests every 10 s whether fewer than two teams are left
+// (with the engine's fixed order the supervisor ends the game by itself instead, and the key poll
+// sees it end). It alone ends the rest of the game: it stops the supervisor and the statistics
+// thread, writes the end block of the trace file and closes it.
 #pragma once
 
 #include <array>

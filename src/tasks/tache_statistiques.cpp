@@ -95,7 +95,9 @@ void tache_statistiques::affiche_resume() {
   for (const format_trace::equipe_bilan& e : console.equipes)
     pa::put_line_dans_zone_reserv(format_trace::ligne_bilan_equipe(e));
   pa::put_line_dans_zone_reserv(format_trace::ligne_bilan_tours(console.tours));
-  if (!jeu_.active_tracage) return;
+  // With the fixed order the trace must not depend on the clock, and where a summary on a timer
+  // falls among the turns does: it is shown, not traced.
+  if (!jeu_.active_tracage || jeu_.ordre_fixe) return;
   // The trace copy reads every value again: the game may have moved on meanwhile.
   pa::fichier_texte& trace = jeu_.fichier_tracage;
   for (const std::string& ligne : format_trace::lignes_bilan_trace(lit_bilan()))

@@ -1,5 +1,6 @@
 // The statistics task: a per-team summary every 10 s while switched on, and at the end of the
 // game the rankings of robots and teams, printed with pauses for the user and into the trace.
+// With the engine's fixed order (ordre_fixe) the summaries go to the console only.
 #pragma once
 
 #include <string>

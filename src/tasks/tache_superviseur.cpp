@@ -60,6 +60,7 @@ void tache_superviseur::corps() {
   bool etat_fin = false;
   std::chrono::nanoseconds duree_tour = temps_.tour;
   const std::chrono::nanoseconds duree_pause = temps_.pause;
+  const bool en_relais = demande_tour_.mode() == sync::entree_par_tour::reveil::relais;
 
   // A robot whose thread has already ended on a failure has closed its entries; it is withdrawn
   // from the turn entry, so the game goes on without it.
@@ -104,8 +105,15 @@ void tache_superviseur::corps() {
     if (!etat_fin && arret_automatique_ && arret_automatique_()) etat_fin = true;
 
     const auto date_fin_attente = std::chrono::steady_clock::now() + duree_tour;
-    demande_tour_.repondre_a_tous(etat_fin);
-    if (jeu_.active_tracage) ecrit_entete_tour();
+    if (en_relais) {
+      // The turn's robots play one after another once released, and the round ends with the
+      // last: the header comes before all of their lines, and after all of the turn before's.
+      if (jeu_.active_tracage) ecrit_entete_tour();
+      demande_tour_.repondre_a_tous(etat_fin);
+    } else {
+      demande_tour_.repondre_a_tous(etat_fin);
+      if (jeu_.active_tracage) ecrit_entete_tour();
+    }
     synchronise_affichage(false);
     std::this_thread::sleep_until(date_fin_attente);
     synchronise_affichage(etat_fin);

@@ -151,7 +151,11 @@ TEST(fenetre_x11, gives_the_keys_typed_on_the_window_in_order) {
       {XK_Next, {kind::page_down, 0}},
       {XK_Home, {kind::home, 0}},
       {XK_End, {kind::end, 0}},
-      {XK_Return, {kind::character, 0}},  // nothing: the marker below tells it
+      {XK_Return, {kind::enter, 0}},
+      {XK_KP_Enter, {kind::enter, 0}},
+      {XK_0, {kind::character, '0'}},
+      {XK_9, {kind::character, '9'}},
+      {XK_F1, {kind::character, 0}},  // nothing: the marker below tells it
       {XK_q, {kind::character, 'q'}},
       {XK_z, {kind::character, 'z'}},
   };

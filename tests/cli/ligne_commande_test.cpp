@@ -35,6 +35,11 @@ TEST(ligne_commande, les_formes_du_rejeu) {
            // Unambiguous prefixes, and a value after "=" taken as it is.
            {{"--rej", "t.txt", "--im=--d"}, "t.txt", "--d"},
            {{"--rejouer=-", "--images", "-"}, "-", "-"},
+           // "--" ends the options, also where a value is awaited: what follows it is the value.
+           {{"--rejouer", "--", "-t.txt"}, "-t.txt", {}},
+           {{"--rejouer", "--", "--images"}, "--images", {}},
+           {{"--rejouer", "t.txt", "--images", "--", "-d"}, "t.txt", "-d"},
+           {{"--images", "d", "--rejouer", "--", "--"}, "--", "d"},
        }) {
     const ligne_commande l = analyse(c.arguments);
     ASSERT_EQ(l.quoi, action::rejouer) << c.arguments[0] << l.erreur;
@@ -112,6 +117,39 @@ TEST(ligne_commande, les_options_de_la_partie) {
   EXPECT_EQ(l.partie.trace, "t.txt");
 }
 
+// --graine and --ordre-fixe go with every mode that plays: the interactive game and --partie.
+TEST(ligne_commande, graine_et_ordre_fixe_pour_toute_partie) {
+  struct cas {
+    std::vector<std::string> arguments;
+    action quoi;
+    std::optional<std::uint64_t> graine;
+    bool ordre_fixe;
+  };
+  for (const cas& c : std::vector<cas>{
+           {{}, action::jouer, std::nullopt, false},
+           {{"--graine", "0"}, action::jouer, 0, false},
+           {{"--ordre-fixe"}, action::jouer, std::nullopt, true},
+           {{"--graine=18446744073709551615", "--ordre-fixe"},
+            action::jouer,
+            18446744073709551615ULL,
+            true},
+           {{"--partie", "l", "r", "--graine", "42"}, action::partie, 42, false},
+           {{"--ordre", "--partie", "l", "r", "--gr", "7"}, action::partie, 7, true},
+       }) {
+    const ligne_commande l = analyse(c.arguments);
+    ASSERT_EQ(l.quoi, c.quoi) << l.erreur;
+    EXPECT_EQ(l.reproduire.graine, c.graine);
+    EXPECT_EQ(l.reproduire.ordre_fixe, c.ordre_fixe);
+    EXPECT_EQ(l.reproduire.demandee(), c.graine.has_value() || c.ordre_fixe);
+    // The games without questions get the same.
+    EXPECT_EQ(l.partie.reproduire.graine, c.graine);
+    EXPECT_EQ(l.partie.reproduire.ordre_fixe, c.ordre_fixe);
+  }
+  // Only --premiere-partie makes a single game a piece of a series.
+  EXPECT_FALSE(analyse({"--partie", "l", "r"}).partie.morceau);
+  EXPECT_TRUE(analyse({"--partie", "l", "r", "--premiere-partie", "1"}).partie.morceau);
+}
+
 TEST(ligne_commande, aide_et_version_l_emportent_sur_le_reste) {
   EXPECT_EQ(analyse({"--help"}).quoi, action::aide);
   EXPECT_EQ(analyse({"--rejouer", "t", "-h"}).quoi, action::aide);
@@ -149,6 +187,22 @@ TEST(ligne_commande, erreurs_d_usage) {
             "trace.txt)"},
            {{"--rejouer", "t", "u"},
             "Argument inattendu : u (pour rejouer une trace : tolvek --rejouer u)"},
+           // The hint is a command that works as typed: a name that reads as an option comes
+           // after "--", one the shell would split or expand is quoted.
+           {{"--", "-t.txt"},
+            "Argument inattendu : -t.txt (pour rejouer une trace : tolvek --rejouer -- -t.txt)"},
+           {{"ma trace.txt"},
+            "Argument inattendu : ma trace.txt (pour rejouer une trace : tolvek --rejouer "
+            "'ma trace.txt')"},
+           {{"l'*.txt"},
+            "Argument inattendu : l'*.txt (pour rejouer une trace : tolvek --rejouer "
+            "'l'\\''*.txt')"},
+           // After "--" everything is an operand, options included.
+           {{"--rejouer", "--", "t", "--images", "d"},
+            "Argument inattendu : --images (pour rejouer une trace : tolvek --rejouer -- "
+            "--images)"},
+           {{"--rejouer", "--"}, "L'option --rejouer attend un nom de fichier"},
+           {{"--rejouer", "--", ""}, "L'option --rejouer attend un nom de fichier"},
            {{"--rejouer", "t", "--depuis", "x"},
             "L'option --depuis attend un nombre entier d'au moins 0, pas : x"},
            {{"--rejouer", "t", "--depuis", "5", "--jusqu-a", "4"},
@@ -190,6 +244,25 @@ TEST(ligne_commande, erreurs_d_usage) {
             "TOURNE_DROITE,TOURNE_GAUCHE,FUT_ATTAQUE,PREND_GENERATEUR,EST_DETRUIT)"},
            {{"--partie", "l", "r", "--entete", "--sans-entete"},
             "Les options --entete et --sans-entete ne vont pas ensemble"},
+           {{"--graine"}, "L'option --graine attend un nombre entier (la graine)"},
+           {{"--graine", "-1"}, "L'option --graine attend un nombre entier (la graine)"},
+           {{"--graine=-1"},
+            "L'option --graine attend un nombre entier de 0 a 18446744073709551615, pas : -1"},
+           {{"--partie", "l", "r", "--graine", "18446744073709551616"},
+            "L'option --graine attend un nombre entier de 0 a 18446744073709551615, pas : "
+            "18446744073709551616"},
+           {{"--graine", "0x10"},
+            "L'option --graine attend un nombre entier de 0 a 18446744073709551615, pas : 0x10"},
+           {{"--graine", "+3"},
+            "L'option --graine attend un nombre entier de 0 a 18446744073709551615, pas : +3"},
+           {{"--graine", "12 "},
+            "L'option --graine attend un nombre entier de 0 a 18446744073709551615, pas : 12 "},
+           {{"--graine", "1", "--graine", "1"}, "L'option --graine est donnee deux fois"},
+           {{"--ordre-fixe=oui"}, "L'option --ordre-fixe ne prend pas de valeur"},
+           {{"--rejouer", "t", "--ordre-fixe"},
+            "L'option --ordre-fixe ne va pas avec --rejouer (elle sert aux parties)"},
+           {{"--graine", "5", "--rejouer", "t"},
+            "L'option --graine ne va pas avec --rejouer (elle sert aux parties)"},
        }) {
     const ligne_commande l = analyse(c.arguments);
     EXPECT_EQ(l.quoi, action::erreur) << c.erreur;

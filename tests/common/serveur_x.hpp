@@ -29,17 +29,18 @@ using adagraph::rgb;
 
 inline constexpr const char* chemin_xvfb = "/usr/bin/Xvfb";
 
-// An Xvfb of 1024 x 768 pixels; it writes its display number on a pipe once it accepts clients.
+// An Xvfb of 1024 x 768 pixels (or the screen given, "320x240x24"); it writes its display number
+// on a pipe once it accepts clients.
 class serveur_x {
  public:
-  serveur_x() {
+  explicit serveur_x(const char* taille_ecran = "1024x768x24") {
     int tube[2];
     if (::pipe(tube) != 0) return;
     pid_ = ::fork();
     if (pid_ == 0) {
       ::close(tube[0]);
       const std::string fd = std::to_string(tube[1]);
-      ::execl(chemin_xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+      ::execl(chemin_xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", taille_ecran,
               "-nolisten", "tcp", static_cast<char*>(nullptr));
       ::_exit(127);
     }

@@ -1,11 +1,12 @@
 // The real program whose standard output fails: a full device, a closed descriptor, a pipe whose
-// reader is gone (SIGPIPE ignored). Input and the error output stay on the terminal. During the
-// set-up the program says it on the error output and ends with status 3 without asking anything
-// more; during the game each thread that meets the failure prints its failure line there, the
-// game ends in order with its trace whole, and the status is 3.
+// reader is gone (SIGPIPE ignored), a terminal that is gone (EIO). Input and the error output stay
+// on the terminal. During the set-up the program says it on the error output and ends with status 3
+// without asking anything more; during the game each thread that meets the failure prints its
+// failure line there, the game ends in order with its trace whole, and the status is 3.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -90,7 +91,7 @@ class tube_lu {
   std::size_t curseur_ = 0;
 };
 
-enum class sortie { pleine, fermee, tube_ferme };
+enum class sortie { pleine, fermee, tube_ferme, terminal_parti };
 
 struct cas_sortie {
   const char* nom;
@@ -134,6 +135,7 @@ TEST_P(console_en_panne_des_le_depart, le_programme_le_dit_et_s_arrete) {
   tube_lu tube;
   int vers = -1;
   int plein = -1;
+  int maitre = -1;
   if (c.comment == sortie::pleine) {
     plein = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(plein, 0);
@@ -141,10 +143,18 @@ TEST_P(console_en_panne_des_le_depart, le_programme_le_dit_et_s_arrete) {
   } else if (c.comment == sortie::tube_ferme) {
     tube.ferme_lecture();
     vers = tube.ecriture();
+  } else if (c.comment == sortie::terminal_parti) {
+    // A terminal that is not the program's controlling one: once its other side is closed, a
+    // write to it fails with EIO, and no SIGHUP comes. Its output is line-buffered.
+    ASSERT_EQ(::openpty(&maitre, &plein, nullptr, nullptr, nullptr), 0);
+    ::fcntl(maitre, F_SETFD, FD_CLOEXEC);
+    ::fcntl(plein, F_SETFD, FD_CLOEXEC);
+    vers = plein;
   }
   lance(vers);
   tube.ferme_ecriture();
   if (plein >= 0) ::close(plein);
+  if (maitre >= 0) ::close(maitre);
   const auto fin = terminal->attendre_fin(20s);
   ASSERT_TRUE(fin) << terminal->ecran();
   EXPECT_TRUE(fin->sorti() && fin->code() == statut_peripherique) << *fin << "\n"
@@ -157,7 +167,8 @@ TEST_P(console_en_panne_des_le_depart, le_programme_le_dit_et_s_arrete) {
 INSTANTIATE_TEST_SUITE_P(sorties, console_en_panne_des_le_depart,
                          testing::Values(cas_sortie{"peripherique_plein", sortie::pleine},
                                          cas_sortie{"sortie_fermee", sortie::fermee},
-                                         cas_sortie{"tube_sans_lecteur", sortie::tube_ferme}),
+                                         cas_sortie{"tube_sans_lecteur", sortie::tube_ferme},
+                                         cas_sortie{"terminal_parti", sortie::terminal_parti}),
                          [](const auto& info) { return std::string(info.param.nom); });
 
 // The reader goes away while the program waits for an answer that turns out wrong: the error

@@ -1,7 +1,9 @@
 // Input files the real program cannot use, in the game and in the replay: missing, a folder, no
-// access, endless (/dev/zero), without line ends, or no file descriptor left. Each ends at once
+// access, endless (/dev/zero), without line ends, a FIFO whose writer never writes, a terminal,
+// or no file descriptor left. Each ends at once
 // with its own message naming the file, the exit status of a file error and the terminal as it
 // was; none makes the program wait or read for ever.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -49,6 +51,32 @@ std::string abandon(const std::string& designation, const std::string& nom) {
   return " Erreur :  Lecture du fichier " + designation + " abandonnee :\n" + blancs + nom + "\n" +
          sans_fin;
 }
+
+std::string muet(const std::string& designation, const std::string& nom) {
+  return " Erreur :  Lecture du fichier " + designation + " abandonnee :\n" + blancs + nom + "\n" +
+         blancs + "rien a lire pendant 5 secondes\n";
+}
+std::string terminal(const std::string& designation, const std::string& nom) {
+  return " Erreur :  Le fichier " + designation + " est un terminal :\n" + blancs + nom + "\n";
+}
+
+// The FIFO "tube" of the folder, held open by a writer that never writes, for the life of the
+// object.
+class tube_muet {
+ public:
+  explicit tube_muet(const dossier_temporaire& d) {
+    const std::string chemin = d.fichier("tube");
+    EXPECT_EQ(::mkfifo(chemin.c_str(), 0600), 0);
+    ecrivain_ = ::open(chemin.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_GE(ecrivain_, 0);
+  }
+  ~tube_muet() { ::close(ecrivain_); }
+  tube_muet(const tube_muet&) = delete;
+  tube_muet& operator=(const tube_muet&) = delete;
+
+ private:
+  int ecrivain_ = -1;
+};
 
 // The files of a case, made in the folder beside a good maze and robots file.
 void prepare_fichiers(const dossier_temporaire& d) {
@@ -98,6 +126,7 @@ TEST_P(fichier_inutilisable, la_partie_le_dit_et_se_termine) {
 #endif
   dossier_temporaire dossier;
   prepare_fichiers(dossier);
+  const tube_muet tube(dossier);
   pty p(pty::programme{TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}});
   ASSERT_TRUE(deroule(p, {{" > ", c.labyrinthe + "\n"}}));
   if (c.quand != refus::labyrinthe) {
@@ -149,7 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
                                "robots.txt", abandon("du labyrinthe", "une_ligne.txt")},
                     // A short file without line ends simply has fewer than 8 header lines.
                     cas_partie{"labyrinthe_court_sans_fin_de_ligne", refus::lecture, "courte.txt",
-                               "robots.txt", taille_incorrecte}),
+                               "robots.txt", taille_incorrecte},
+                    cas_partie{"labyrinthe_tube_muet", refus::lecture, "tube", "robots.txt",
+                               muet("du labyrinthe", "tube")},
+                    cas_partie{"robots_tube_muet", refus::lecture, "lab.txt", "tube",
+                               muet("des robots", "tube")},
+                    // The program's own terminal, which the dialogue reads too.
+                    cas_partie{"labyrinthe_terminal", refus::labyrinthe, "/dev/tty", "",
+                               terminal("du labyrinthe", "/dev/tty")},
+                    cas_partie{"robots_terminal", refus::robots, "lab.txt", "/dev/tty",
+                               terminal("des robots", "/dev/tty")}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 struct cas_rejeu {
@@ -158,6 +196,7 @@ struct cas_rejeu {
   std::string labyrinthe;  // the names the trace's header gives
   std::string robots;
   std::string message;
+  std::vector<std::string> options = {};  // after the trace's name
 };
 
 void PrintTo(const cas_rejeu& c, std::ostream* os) { *os << c.nom; }
@@ -168,11 +207,12 @@ TEST_P(fichier_inutilisable_au_rejeu, le_rejeu_le_dit_et_se_termine) {
   const cas_rejeu& c = GetParam();
   dossier_temporaire dossier;
   prepare_fichiers(dossier);
+  const tube_muet tube(dossier);
   dossier.ecrit("trace.txt", essai::trace_entete(c.labyrinthe, c.robots) + essai::trace_options());
-  pty p(pty::programme{TOLVEK_BINAIRE,
-                       dossier.chemin(),
-                       {"SDL_VIDEODRIVER=dummy"},
-                       {"--rejouer", c.trace, "--images", "images"}});
+  std::vector<std::string> arguments = {"--rejouer", c.trace, "--images", "images"};
+  arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+  pty p(pty::programme{
+      TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}, std::move(arguments)});
   const auto fin = p.attendre_fin();
   ASSERT_TRUE(fin.has_value()) << p.ecran();
   EXPECT_EQ(fin->code(), 1) << *fin;
@@ -191,7 +231,37 @@ INSTANTIATE_TEST_SUITE_P(
                     cas_rejeu{"robots_sans_fin", "trace.txt", "lab.txt", "/dev/zero",
                               abandon("des robots", "/dev/zero")},
                     cas_rejeu{"labyrinthe_sans_fin_de_ligne", "trace.txt", "une_ligne.txt",
-                              "robots.txt", abandon("du labyrinthe", "une_ligne.txt")}),
+                              "robots.txt", abandon("du labyrinthe", "une_ligne.txt")},
+                    cas_rejeu{"labyrinthe_tube_muet", "trace.txt", "tube", "robots.txt",
+                              muet("du labyrinthe", "tube")},
+                    cas_rejeu{"robots_tube_muet", "trace.txt", "lab.txt", "tube",
+                              muet("des robots", "tube")},
+                    cas_rejeu{"option_labyrinthe_tube_muet",
+                              "trace.txt",
+                              "lab.txt",
+                              "robots.txt",
+                              muet("du labyrinthe", "tube"),
+                              {"--labyrinthe", "tube"}},
+                    cas_rejeu{"option_robots_tube_muet",
+                              "trace.txt",
+                              "lab.txt",
+                              "robots.txt",
+                              muet("des robots", "tube"),
+                              {"--robots", "tube"}},
+                    // A trace is read more than once: a pipe cannot be, and is not waited for.
+                    cas_rejeu{"trace_tube_muet", "tube", "lab.txt", "robots.txt",
+                              " Erreur :  Le rejeu s'est arrete sur une erreur :\n" + blancs +
+                                  "le fichier de tracage ne peut pas etre relu\n"},
+                    cas_rejeu{"trace_terminal", "/dev/tty", "lab.txt", "robots.txt",
+                              terminal("de tracage", "/dev/tty")},
+                    cas_rejeu{"labyrinthe_terminal", "trace.txt", "/dev/tty", "robots.txt",
+                              terminal("du labyrinthe", "/dev/tty")},
+                    cas_rejeu{"option_robots_terminal",
+                              "trace.txt",
+                              "lab.txt",
+                              "robots.txt",
+                              terminal("des robots", "/dev/tty"),
+                              {"--robots", "/dev/tty"}}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 }  // namespace

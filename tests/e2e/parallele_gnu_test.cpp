@@ -85,7 +85,7 @@ TEST(parallele_gnu, l_exemple_du_readme_donne_une_seule_table) {
     int gagnants = 0, equipes_restantes = 0;
     for (std::size_t e = 0; e < 3; ++e) {
       const std::vector<std::string>& l = lignes[1 + 3 * p + e];
-      ASSERT_EQ(l.size(), 10u);
+      ASSERT_EQ(l.size(), 13u);
       EXPECT_EQ(l[0], std::to_string(p + 1)) << "la table n'est pas dans l'ordre des parties";
       EXPECT_EQ(l[2], std::to_string(e + 1));
       gagnants += l[7] == "1";

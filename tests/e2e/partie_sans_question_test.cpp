@@ -95,10 +95,17 @@ TEST_F(partie_sans_question, une_partie_ses_classements_exacts_et_une_trace_que_
   lance({"--tours", "4", "--trace", "trace.txt", "--messages", "tourne_droite,TOURNE_GAUCHE"});
   EXPECT_EQ(statut(), 0);
   const std::string e = ecran();
-  // The robot lines, then the rankings straight through, then the game's line.
-  const std::string fin =
-      classements_deux_pieces() + " Partie 1 (1/1) : 4 tours, limite de tours, sans vainqueur\n";
-  ASSERT_TRUE(e.ends_with(fin)) << e;
+  // The robot lines, then the rankings straight through, then the game's line with its seed,
+  // drawn since none was given.
+  const std::string debut_fin =
+      classements_deux_pieces() +
+      " Partie 1 (1/1) : 4 tours, limite de tours, sans vainqueur, graine ";
+  const std::size_t position_fin = e.rfind(debut_fin);
+  ASSERT_NE(position_fin, std::string::npos) << e;
+  const std::string graine = e.substr(position_fin + debut_fin.size());
+  ASSERT_TRUE(graine.size() >= 2 && graine.back() == '\n') << e;
+  EXPECT_EQ(graine.find_first_not_of("0123456789"), graine.size() - 1) << graine;
+  const std::string fin = e.substr(position_fin);
   EXPECT_EQ(e.find("TAPEZ"), std::string::npos);
   const std::vector<std::string> robots = lignes(e.substr(0, e.size() - fin.size()));
   ASSERT_FALSE(robots.empty());
@@ -131,13 +138,18 @@ TEST_F(partie_sans_question, une_serie_ses_resultats_et_ses_classements_concorde
   ASSERT_EQ(r.size(), 1u + 8 * 2);
   EXPECT_EQ(r[0],
             "partie,tours,equipe,nom_equipe,robots_depart,survivants,destructions,victoire,fin,"
-            "tour_dernier_mort");
+            "tour_dernier_mort,cerveau,echecs_cerveau,graine");
   std::map<int, int> gagnants;
+  std::map<int, std::string> graines;
   std::set<int> parties;
   for (std::size_t i = 1; i < r.size(); ++i) {
     const std::vector<std::string> c = champs(r[i]);
-    ASSERT_EQ(c.size(), 10u) << r[i];
+    ASSERT_EQ(c.size(), 13u) << r[i];
+    EXPECT_EQ(c[10], "regle fixe");
+    EXPECT_EQ(c[11], "0");
     const int partie = std::stoi(c[0]);
+    // One seed a game, on each of its rows and at the end of its progress line.
+    EXPECT_EQ(graines.emplace(partie, c[12]).first->second, c[12]) << r[i];
     const std::string equipe = c[2];
     parties.insert(partie);
     if (c[7] == "1") ++gagnants[partie];
@@ -154,6 +166,15 @@ TEST_F(partie_sans_question, une_serie_ses_resultats_et_ses_classements_concorde
   }
   EXPECT_EQ(parties, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   for (int p = 1; p <= 8; ++p) EXPECT_EQ(gagnants[p], 1) << "partie " << p;
+  std::set<std::string> differentes;
+  for (const auto& [partie, graine] : graines) {
+    differentes.insert(graine);
+    const std::size_t debut = e.find(" Partie " + std::to_string(partie) + " (");
+    ASSERT_NE(debut, std::string::npos) << e;
+    const std::string ligne = e.substr(debut, e.find('\n', debut) - debut);
+    EXPECT_TRUE(ligne.ends_with(", graine " + graine)) << ligne;
+  }
+  EXPECT_EQ(differentes.size(), 8u);
   for (int i = 1; i <= 8; ++i)
     EXPECT_NE(e.find(" (" + std::to_string(i) + "/8) : "), std::string::npos) << e;
   EXPECT_NE(e.find(" Bilan de 8 partie(s) : 8 finie(s) avec une equipe seule"), std::string::npos)

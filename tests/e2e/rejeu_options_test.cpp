@@ -97,6 +97,17 @@ std::string entete_nommant(const std::string& lab, const std::string& robots) {
   return remplace(essai::trace_de_solo(5), essai::trace_entete(), essai::trace_entete(lab, robots));
 }
 
+// What the window's replay of Solo's trace prints at its end.
+const std::string fin_de_solo =
+    " ###############################################################################\n"
+    " CLASSEMENT ROBOTS\n\n"
+    "  1e place : \"Solo    \" R 1E 1  Nb Robots detruits :  0  Duree de vie : En vie\n\n\n"
+    " ###############################################################################\n"
+    " CLASSEMENT EQUIPES\n\n"
+    "  1e place :  Equipe no 1  a detruit  0 robots et possede  1 robots vivants\n"
+    " Fin de la partie au tour 6 : l'equipe 1 gagne\n"
+    " Fin du rejeu : appuyez sur une touche pour quitter\n";
+
 INSTANTIATE_TEST_SUITE_P(
     rejeu, rejeu_options,
     testing::Values(
@@ -149,6 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
                     " Erreur :  Le fichier du labyrinthe n'existe pas ou le\n"
                     "           disque est corrompu!\n",
                     avant, entete_nommant("perdu.txt", "robots.txt")},
+        // In the window with no keyboard: the turns play to the end; quiet, they print no
+        // robot line, and the end's summary stays.
+        cas_options{"silencieux", "--silencieux --vitesse 20 --depuis 4", 0, fin_de_solo, "",
+                    avant},
+        cas_options{"bavard", "--vitesse 20 --depuis 4", 0,
+                    "\"Solo    \" R1E1 en (3,4) a avance\n" + fin_de_solo, "", avant},
         cas_options{"trace_coupee_dit_sa_fin_apres_les_tours", "--images images/n", 0,
                     " Partie non terminee : la trace s'arrete au tour 2\n"
                     " 3 images ecrites dans images/n\n",

@@ -171,7 +171,18 @@ TEST_F(rejeu, sans_fenetre_le_rejeu_s_arrete_et_les_images_restent_possibles) {
   dossier.ecrit("lab.txt", large);
   dossier.ecrit("robots.txt", essai::robots_seul);
   dossier.ecrit("trace.txt", trace_de_solo(2));
-  auto fenetre = lance({"--rejouer", "trace.txt"});
+  // Wider than the screen (2035 pixels on the dummy driver's 1024): shown scaled down.
+  auto reduite = lance({"--rejouer", "trace.txt", "--vitesse", "20"});
+  ASSERT_TRUE(reduite->attendre(" Fin du rejeu : appuyez sur une touche pour quitter\r\n"))
+      << reduite->ecran();
+  reduite->ecrire("q");
+  termine(*reduite, 0);
+  // No screen at all.
+  auto fenetre =
+      std::make_unique<pty>(pty::programme{TOLVEK_BINAIRE,
+                                           dossier.chemin(),
+                                           {"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY="},
+                                           {"--rejouer", "trace.txt"}});
   ASSERT_TRUE(fenetre->attendre(" Erreur :  La fenetre du rejeu ne peut pas s'ouvrir :\r\n"))
       << fenetre->ecran();
   termine(*fenetre, 1);

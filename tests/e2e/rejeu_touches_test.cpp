@@ -73,6 +73,14 @@ TEST_F(rejeu_touches, au_terminal) {
       {"\x1b[A", " Touches accessibles(rejeu):\r\n"},
       {"-", " Deja vitesse minimum :  vitesse 1/20\r\n"},
       {"+", " Augmentation de vitesse :  vitesse 2/20\r\n"},
+      // Digits then ENTER (CR or LF, as the terminal sends it) go to the turn they give; a turn
+      // the replay does not have is said; another key forgets the digits.
+      {"137\r", " Rejeu au tour 137/201\r\n"},
+      {"9\n", " Rejeu au tour 9/201\r\n"},
+      {"0202\r", " Pas de tour 202 dans le rejeu :  tours 0 a 201\r\n"},
+      {"4x", " Touches accessibles(rejeu):\r\n"},
+      {"\r-", " Diminution de vitesse :  vitesse 1/20\r\n"},
+      {"+", " Augmentation de vitesse :  vitesse 2/20\r\n"},
       // The end: the rankings, how the game ended, and the last key awaited.
       {"\x1b[F", " Rejeu au tour 201/201\r\n"},
       {"", " CLASSEMENT ROBOTS\r\n"},
@@ -82,6 +90,10 @@ TEST_F(rejeu_touches, au_terminal) {
       // A key that goes back returns into the game; End comes back to the end.
       {"\x1b[D", " Rejeu au tour 200/201\r\n"},
       {"\x1b[4~", " Rejeu au tour 201/201\r\n"},
+      {"", " Fin du rejeu : appuyez sur une touche pour quitter\r\n"},
+      // From the end too, digits go back into the game.
+      {"12\r", " Rejeu au tour 12/201\r\n"},
+      {"\x1b[F", " Rejeu au tour 201/201\r\n"},
       {"", " Fin du rejeu : appuyez sur une touche pour quitter\r\n"},
   };
   for (const cas& c : table) {
@@ -138,6 +150,12 @@ TEST_F(rejeu_touches, dans_la_fenetre) {
       {XK_b, "tolveK - tour 0/201 pause", " Rejeu au tour 0/201\r\n"},
       {XK_Next, "tolveK - tour 50/201 pause", " Rejeu au tour 50/201\r\n"},
       {XK_Prior, "tolveK - tour 0/201 pause", " Rejeu au tour 0/201\r\n"},
+      // The digits typed show in the title until ENTER.
+      {XK_1, "tolveK - tour 0/201 pause -> 1", ""},
+      {XK_6, "tolveK - tour 0/201 pause -> 16", ""},
+      {XK_Return, "tolveK - tour 16/201 pause", " Rejeu au tour 16/201\r\n"},
+      {XK_2, "tolveK - tour 16/201 pause -> 2", ""},
+      {XK_KP_Enter, "tolveK - tour 2/201 pause", " Rejeu au tour 2/201\r\n"},
       {XK_plus, "", " Augmentation de vitesse :  vitesse 2/20\r\n"},
       {XK_KP_Subtract, "", " Diminution de vitesse :  vitesse 1/20\r\n"},
       {XK_End, "tolveK - tour 201/201 fin", " Fin de la partie au tour 201 : l'equipe 1 gagne\r\n"},

@@ -72,6 +72,9 @@ struct cas_trace {
   std::size_t apres_l_entete;  // limite_exacte: the limit is the header plus this
   strings premiers;            // the roles any of which may fail first
   strings echecs;              // every failure line, sorted
+  // SIGXFSZ left at its default action, as a shell's ulimit -f leaves it: the program must meet
+  // the limit as a full disk all the same, not die of the signal.
+  bool sigxfsz_par_defaut = false;
 };
 
 void PrintTo(const cas_trace& c, std::ostream* os) { *os << c.nom; }
@@ -83,10 +86,10 @@ class trace_incomplete : public testing::TestWithParam<cas_trace>, protected ess
     dossier.ecrit("lab.txt", essai::lab_deux_pieces);
     dossier.ecrit("robots.txt", essai::robots_separes);
     terminal = std::make_unique<pty>(
-        [limite] {
+        [limite, defaut = c.sigxfsz_par_defaut] {
           const rlimit r{limite, limite};
           if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return 126;
-          ::signal(SIGXFSZ, SIG_IGN);
+          ::signal(SIGXFSZ, defaut ? SIG_DFL : SIG_IGN);
           ::execl(TOLVEK_BINAIRE, TOLVEK_BINAIRE, static_cast<char*>(nullptr));
           return 127;
         },
@@ -220,77 +223,85 @@ TEST_F(trace_incomplete, trace_disparue_avant_la_partie) {
 const std::size_t options_seules = bloc_options(false, false).size();
 const std::size_t options_avec_messages = bloc_options(false, true).size();
 
-INSTANTIATE_TEST_SUITE_P(
-    partie, trace_incomplete,
-    testing::Values(
-        // The end block does not fit: the user interface fails as it ends the game.
-        cas_trace{"utilisateur_en_fin_de_partie",
-                  false,
-                  false,
-                  false,
-                  false,
-                  remplissage::limite_exacte,
-                  2,
-                  {"utilisateur"},
-                  {"utilisateur"}},
-        // The option block written at the start does not fit: the user interface fails and
-        // still stops the others; no game is played and nothing else is written.
-        cas_trace{"utilisateur_au_depart",
-                  false,
-                  false,
-                  false,
-                  true,
-                  remplissage::limite_exacte,
-                  2,
-                  {"utilisateur"},
-                  {"utilisateur"}},
-        // The first turn header does not fit: the supervisor fails, the game ends by itself,
-        // the rankings reach the console but not the trace, nor does the end block.
-        cas_trace{"superviseur_au_premier_tour",
-                  false,
-                  false,
-                  false,
-                  true,
-                  remplissage::limite_exacte,
-                  options_seules + 2,
-                  {"superviseur"},
-                  {"statistiques", "superviseur", "utilisateur"}},
-        // The first line of the game does not fit: a robot's or the first turn's header,
-        // whichever the threads write first (robots play as soon as they are answered, and the
-        // header follows the answers). What got in of it is cut off again, so the trace ends
-        // with the option block. Both robots, the supervisor and then the rest fail.
-        cas_trace{"premiere_ligne_de_la_partie",
-                  false,
-                  false,
-                  true,
-                  true,
-                  remplissage::limite_exacte,
-                  options_avec_messages + 10,
-                  {"robot", "superviseur"},
-                  {"robot", "robot", "statistiques", "superviseur", "utilisateur"}},
-        // A summary written while the game is held: the statistics thread fails first; the
-        // game goes on until the user leaves, then the last turn header and the end block fail.
-        cas_trace{"statistiques_pendant_la_pause",
-                  true,
-                  true,
-                  false,
-                  true,
-                  remplissage::comble_en_cours,
-                  0,
-                  {"statistiques"},
-                  {"statistiques", "superviseur", "utilisateur"}},
-        // One turn played on a full trace: its header and both robots' lines fail, in an order
-        // the threads decide; the game then ends by itself as after any supervisor failure.
-        cas_trace{"robots_pendant_un_tour",
-                  false,
-                  true,
-                  true,
-                  true,
-                  remplissage::comble_en_cours,
-                  0,
-                  {"robot", "superviseur"},
-                  {"robot", "robot", "statistiques", "superviseur", "utilisateur"}}),
-    [](const auto& info) { return std::string(info.param.nom); });
+const std::vector<cas_trace> cas_partie = {
+    // The end block does not fit: the user interface fails as it ends the game.
+    cas_trace{"utilisateur_en_fin_de_partie",
+              false,
+              false,
+              false,
+              false,
+              remplissage::limite_exacte,
+              2,
+              {"utilisateur"},
+              {"utilisateur"}},
+    // The option block written at the start does not fit: the user interface fails and
+    // still stops the others; no game is played and nothing else is written.
+    cas_trace{"utilisateur_au_depart",
+              false,
+              false,
+              false,
+              true,
+              remplissage::limite_exacte,
+              2,
+              {"utilisateur"},
+              {"utilisateur"}},
+    // The first turn header does not fit: the supervisor fails, the game ends by itself,
+    // the rankings reach the console but not the trace, nor does the end block.
+    cas_trace{"superviseur_au_premier_tour",
+              false,
+              false,
+              false,
+              true,
+              remplissage::limite_exacte,
+              options_seules + 2,
+              {"superviseur"},
+              {"statistiques", "superviseur", "utilisateur"}},
+    // The first line of the game does not fit: a robot's or the first turn's header,
+    // whichever the threads write first (robots play as soon as they are answered, and the
+    // header follows the answers). What got in of it is cut off again, so the trace ends
+    // with the option block. Both robots, the supervisor and then the rest fail.
+    cas_trace{"premiere_ligne_de_la_partie",
+              false,
+              false,
+              true,
+              true,
+              remplissage::limite_exacte,
+              options_avec_messages + 10,
+              {"robot", "superviseur"},
+              {"robot", "robot", "statistiques", "superviseur", "utilisateur"}},
+    // A summary written while the game is held: the statistics thread fails first; the
+    // game goes on until the user leaves, then the last turn header and the end block fail.
+    cas_trace{"statistiques_pendant_la_pause",
+              true,
+              true,
+              false,
+              true,
+              remplissage::comble_en_cours,
+              0,
+              {"statistiques"},
+              {"statistiques", "superviseur", "utilisateur"}},
+    // One turn played on a full trace: its header and both robots' lines fail, in an order
+    // the threads decide; the game then ends by itself as after any supervisor failure.
+    cas_trace{"robots_pendant_un_tour",
+              false,
+              true,
+              true,
+              true,
+              remplissage::comble_en_cours,
+              0,
+              {"robot", "superviseur"},
+              {"robot", "robot", "statistiques", "superviseur", "utilisateur"}}};
+
+std::vector<cas_trace> avec_sigxfsz_par_defaut(std::vector<cas_trace> cas) {
+  for (cas_trace& c : cas) c.sigxfsz_par_defaut = true;
+  return cas;
+}
+
+INSTANTIATE_TEST_SUITE_P(partie, trace_incomplete, testing::ValuesIn(cas_partie),
+                         [](const auto& info) { return std::string(info.param.nom); });
+INSTANTIATE_TEST_SUITE_P(sigxfsz_par_defaut, trace_incomplete,
+                         testing::ValuesIn(avec_sigxfsz_par_defaut(cas_partie)),
+                         [](const auto& info) { return std::string(info.param.nom); });
 
 }  // namespace
 }  // namespace tolvek

@@ -1,12 +1,15 @@
 #include "formats/fichier_entree.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
@@ -129,6 +132,58 @@ TEST(fichier_entree, un_tube_sans_ecrivain_s_ouvre_sans_attendre_et_se_lit_vide)
   f.ouvre(chemin, "du labyrinthe");
   EXPECT_TRUE(f.is_open());
   EXPECT_EQ(f.rdbuf()->sgetc(), lecteur::fin);
+}
+
+// A writer that holds the FIFO open and never writes: each read waits attente_donnee_max, then
+// the file is given up, naming it.
+TEST(fichier_entree, un_tube_dont_l_ecrivain_n_ecrit_rien_est_abandonne) {
+  dossier_temporaire dossier;
+  const std::string chemin = dossier.fichier("tube");
+  ASSERT_EQ(::mkfifo(chemin.c_str(), 0600), 0);
+  const int ecrivain = ::open(chemin.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(ecrivain, 0);
+  fichier_entree f;
+  f.ouvre(chemin, "du labyrinthe");
+  lecteur l(f);
+  EXPECT_EQ(erreur_de([&] { l.saute_ligne(); }),
+            (lignes{" Erreur :  Lecture du fichier du labyrinthe abandonnee :", blancs + chemin,
+                    blancs + "rien a lire pendant 5 secondes"}));
+  ::close(ecrivain);
+}
+
+// A pipe that delivers is read to its end, however its writer spreads its writes.
+TEST(fichier_entree, un_tube_qui_livre_se_lit_jusqu_au_bout) {
+  dossier_temporaire dossier;
+  const std::string chemin = dossier.fichier("tube");
+  ASSERT_EQ(::mkfifo(chemin.c_str(), 0600), 0);
+  const int ecrivain = ::open(chemin.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(ecrivain, 0);
+  fichier_entree f;
+  f.ouvre(chemin, "des robots");
+  std::thread ecrit([ecrivain] {
+    const std::string texte = "12\n-7\n";
+    for (char c : texte) ASSERT_EQ(::write(ecrivain, &c, 1), 1);
+    ::close(ecrivain);
+  });
+  lecteur l(f);
+  EXPECT_EQ(l.lit_entier(), 12);
+  EXPECT_EQ(l.lit_entier(), -7);
+  ecrit.join();
+  EXPECT_THROW(l.lit_entier(), fin_fichier);
+}
+
+// A terminal is someone's keyboard: refused at once, not read.
+TEST(fichier_entree, un_terminal_est_refuse) {
+  const int maitre = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(maitre, 0);
+  ASSERT_EQ(::grantpt(maitre), 0);
+  ASSERT_EQ(::unlockpt(maitre), 0);
+  const std::string esclave = ::ptsname(maitre);
+  fichier_entree f;
+  EXPECT_EQ(erreur_de([&] { f.ouvre(esclave, "des robots"); }),
+            (lignes{" Erreur :  Le fichier des robots est un terminal :", blancs + esclave}));
+  EXPECT_FALSE(f.is_open());
+  ::close(maitre);
 }
 
 // Reading a process's memory at address 0 fails, for root too: a failure of the device, which

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -308,6 +309,63 @@ TEST_F(fichier_texte_test, sorties_typees_dans_le_fichier) {
 
 // A file to protect is never emptied, whatever name or link leads to it; any other file is
 // created or replaced as by create, and a device is written to without being cut.
+// A link planted at the name, to any file: create and open_append refuse it and leave the file it
+// leads to as it is; a dangling link makes nothing. A link to a device is followed.
+TEST_F(fichier_texte_test, un_lien_vers_un_fichier_n_est_jamais_suivi) {
+  std::ofstream(chemin("victime.txt")) << "a garder\n";
+  fs::create_symlink(chemin("victime.txt"), chemin("lien.txt"));
+  fs::create_symlink(chemin("absent.txt"), chemin("pendant.txt"));
+  fs::create_symlink(dossier_, chemin("vers_dossier.txt"));
+  fs::create_hard_link(chemin("victime.txt"), chemin("dur.txt"));
+  for (const char* nom : {"lien.txt", "pendant.txt", "vers_dossier.txt", "dur.txt"}) {
+    EXPECT_EQ(lien_refuse(chemin(nom)), "c'est un lien vers un autre fichier") << nom;
+    fichier_texte f;
+    try {
+      create(f, chemin(nom));
+      ADD_FAILURE() << nom;
+    } catch (const erreur_fichier& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "create \"" + chemin(nom) + "\" : c'est un lien vers un autre fichier");
+    }
+    EXPECT_FALSE(f.est_ouvert()) << nom;
+    fichier_texte g;
+    EXPECT_THROW(open_append(g, nom_fichier(chemin(nom))), erreur_fichier) << nom;
+    EXPECT_FALSE(g.est_ouvert()) << nom;
+  }
+  EXPECT_EQ(contenu(chemin("victime.txt")), "a garder\n");
+  EXPECT_FALSE(fs::exists(chemin("absent.txt")));
+
+  fs::create_symlink("/dev/null", chemin("nul.txt"));
+  EXPECT_EQ(lien_refuse(chemin("nul.txt")), std::nullopt);
+  EXPECT_EQ(lien_refuse(chemin("victime2.txt")), std::nullopt);
+  for (void (*ouvre)(fichier_texte&, const std::string&) :
+       {+[](fichier_texte&f, const std::string&n) { create(f, n); },
+        +[](fichier_texte&f, const std::string&n) { open_append(f, nom_fichier(n)); }}) {
+    fichier_texte f;
+    ouvre(f, chemin("nul.txt"));
+    {
+      zone_reservee zone;
+      put_line_dans_zone_reserv(f, "perdu");
+    }
+    close(f);
+  }
+  EXPECT_TRUE(fs::is_symlink(chemin("nul.txt")));
+  // The system's names lead where the program's own descriptors do, a file included.
+  const int copie = ::open(chemin("par_fd.txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(copie, 0);
+  const std::string par_fd = "/proc/self/fd/" + std::to_string(copie);
+  EXPECT_EQ(lien_refuse(par_fd), std::nullopt);
+  fichier_texte f;
+  create(f, par_fd);
+  {
+    zone_reservee zone;
+    put_line_dans_zone_reserv(f, "par le systeme");
+  }
+  close(f);
+  ::close(copie);
+  EXPECT_EQ(contenu(chemin("par_fd.txt")), "par le systeme\r\n");
+}
+
 TEST_F(fichier_texte_test, create_ne_vide_jamais_un_fichier_protege) {
   std::ofstream(chemin("entree.txt")) << "labyrinthe\n";
   std::ofstream(chemin("autre.txt")) << "ancien contenu\n";

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
+
+#include "common/pty.hpp"
 
 namespace tolvek::sortie_console {
 namespace {
@@ -84,6 +89,41 @@ TEST(sortie_console, un_descripteur_ferme_est_en_panne_des_le_depart) {
   }
   EXPECT_EQ(flux.str(), "");
   ::close(numero);
+}
+
+// Standard output on a terminal that is gone: each write fails with EIO, but the line-buffered C
+// stream under std::cout drops the failed line and reports success; its error indicator is what
+// tells. Played in a child of its own, whose standard output can be moved.
+TEST(sortie_console, un_terminal_parti_est_une_panne) {
+  essai::pty enfant([] {
+    int maitre = -1;
+    int esclave = -1;
+    if (::openpty(&maitre, &esclave, nullptr, nullptr, nullptr) != 0) return 10;
+    std::cout.flush();
+    if (::dup2(esclave, STDOUT_FILENO) < 0) return 11;
+    ::close(esclave);
+    ::close(maitre);
+    // Line-buffered, as the C library makes a standard output that is a terminal when the
+    // program starts (this process inherited the test's buffering).
+    if (std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ) != 0) return 12;
+    int code = 0;
+    {
+      suivi s(std::cout, STDOUT_FILENO);
+      std::cout << "une ligne\n" << std::flush;
+      if (!en_echec()) code = 1;
+      try {
+        verifie();
+        code = code == 0 ? 2 : code;
+      } catch (const erreur_ecriture& e) {
+        if (e.erreur() != EIO) code = 3;
+      }
+    }
+    // Nothing reaches the terminal of the test from here on: the status tells.
+    std::_Exit(code);
+  });
+  const auto fin = enfant.attendre_fin();
+  ASSERT_TRUE(fin) << enfant.ecran();
+  EXPECT_TRUE(fin->sorti() && fin->code() == 0) << *fin << "\n" << enfant.ecran();
 }
 
 }  // namespace

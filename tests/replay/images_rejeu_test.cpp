@@ -33,10 +33,12 @@ TEST(nom_image, aussi_large_que_le_dernier_tour_et_cinq_chiffres_au_moins) {
 }
 
 TEST(est_nom_image, les_noms_tour_png_seulement) {
-  for (const char* nom : {"tour_00000.png", "tour_123456.png", "tour_x.png"})
+  for (const char* nom : {"tour_00000.png", "tour_123456.png", "tour_7.png"})
     EXPECT_TRUE(est_nom_image(nom)) << nom;
+  // A user's own picture of that kind is not the replay's: only digits between.
   for (const char* nom : {"tour_00000.gif", "Tour_00000.png", "tour_.pn", "autre.png", "tour.png",
-                          ".tour_00001.png.partiel"})
+                          ".tour_00001.png.partiel", "tour_x.png", "tour_notes.png", "tour_.png",
+                          "tour_00001a.png", "tour_-1.png"})
     EXPECT_FALSE(est_nom_image(nom)) << nom;
 }
 

@@ -35,7 +35,8 @@ TEST(touche_terminal, caracteres_et_sequences) {
       {"pP+- bBqQ",
        {t::pause, t::pause, t::plus_vite, t::moins_vite, t::espace, t::recule, t::recule, t::quitte,
         t::quitte}},
-      {"\r\nx?", {t::rien, t::rien, t::autre, t::autre}},
+      {"\r\nx?", {t::entree, t::entree, t::autre, t::autre}},
+      {"0129", {t::chiffre_0, t::chiffre_1, t::chiffre_2, t::chiffre_9}},
       // The cursor keys, plain, in application mode, and with a modifier.
       {"\x1b[D\x1b[C\x1bOD\x1bOC\x1b[1;5D",
        {t::recule, t::avance, t::recule, t::avance, t::recule}},
@@ -68,6 +69,8 @@ TEST(touche_fenetre, les_memes_touches_que_le_terminal) {
       {{k::character, 'q'}, t::quitte},
       {{k::character, 'z'}, t::autre},
       {{k::escape, 0}, t::quitte},
+      {{k::enter, 0}, t::entree},
+      {{k::character, '5'}, t::chiffre_5},
       {{k::left, 0}, t::recule},
       {{k::right, 0}, t::avance},
       {{k::page_up, 0}, t::recule_page},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,67 @@ TEST(bilan_serie, victoires_survivants_et_derniers_morts_sans_les_parties_interr
   EXPECT_TRUE(figures_dans_l_ordre(
       "Equipe 2", {" 1 ", "25.0 %", "[4.6 ; 69.9] %", "0.75 (0.96)", "60.0 (20.0, 3)"}))
       << t;
+}
+
+// One rule for ties, decided on the integers: a mean of 0.685 and one of 0.615 both round up,
+// which their nearest doubles (0.68499..., 0.61500...) would not do alike.
+TEST(decimal_arrondi, les_egalites_vont_vers_le_haut) {
+  struct cas {
+    entier_large numerateur, denominateur;
+    int decimales;
+    const char* texte;
+  };
+  for (const cas& c : {cas{137, 200, 2, "0.69"}, cas{123, 200, 2, "0.62"}, cas{1, 8, 2, "0.13"},
+                       cas{3, 8, 2, "0.38"}, cas{625, 1, 1, "625.0"}, cas{100, 16, 1, "6.3"},
+                       cas{300, 16, 1, "18.8"}, cas{2, 3, 2, "0.67"}, cas{0, 7, 1, "0.0"},
+                       cas{1, 3, 0, "0"}, cas{1, 2, 0, "1"}})
+    EXPECT_EQ(decimal_arrondi(c.numerateur, c.denominateur, c.decimales), c.texte) << c.texte;
+}
+
+TEST(bilan_serie, les_moyennes_d_une_egalite_s_arrondissent_de_meme) {
+  // 200 games: team 1 keeps 137 survivors in all, team 2 123; the means are 0.685 and 0.615.
+  bilan_serie b({"Equipe 1", "Equipe 2"});
+  for (int n = 1; n <= 200; ++n)
+    b.ajoute(partie(n, cause_fin::limite_tours, {n <= 137 ? 1 : 0, n <= 123 ? 1 : 0},
+                    {std::nullopt, std::nullopt}));
+  const std::string t = b.texte();
+  EXPECT_NE(t.find(" 0.69 ("), std::string::npos) << t;
+  EXPECT_NE(t.find(" 0.62 ("), std::string::npos) << t;
+}
+
+TEST(bilan_serie, sans_partie_finie_des_tirets_et_non_des_chiffres_de_rien) {
+  bilan_serie b({"Equipe 1", "Equipe 2"});
+  b.ajoute(partie(1, cause_fin::interruption, {1, 1}, {std::nullopt, std::nullopt}));
+  const std::string t = b.texte();
+  EXPECT_NE(t.find(" Bilan de 0 partie(s) : "), std::string::npos) << t;
+  EXPECT_EQ(t.find('%', t.find("Survivants")), std::string::npos) << t;
+  EXPECT_EQ(t.find("0.00"), std::string::npos) << t;
+  std::istringstream lignes(t);
+  int equipes = 0;
+  for (std::string l; std::getline(lignes, l);) {
+    if (!l.starts_with(" Equipe ") || l.find("Victoires") != std::string::npos) continue;
+    ++equipes;
+    std::istringstream champs(l.substr(10));
+    std::vector<std::string> c;
+    for (std::string x; champs >> x;) c.push_back(x);
+    EXPECT_EQ(c, (std::vector<std::string>{"0", "-", "-", "-", "-"})) << l;
+  }
+  EXPECT_EQ(equipes, 2) << t;
+}
+
+TEST(bilan_serie, dit_les_parties_absentes_du_fichier_de_resultats) {
+  bilan_serie b({"Equipe 1"});
+  for (int n = 1; n <= 14; ++n) b.ajoute(partie(n, cause_fin::equipe_seule, {1}, {std::nullopt}));
+  EXPECT_EQ(b.texte().find("Fichier de resultats"), std::string::npos);
+  b.absente_du_fichier(3);
+  EXPECT_NE(b.texte().find(" Fichier de resultats incomplet : 1 de ces parties n'y sont pas (3)\n"),
+            std::string::npos)
+      << b.texte();
+  for (int n = 4; n <= 14; ++n) b.absente_du_fichier(n);
+  EXPECT_NE(b.texte().find(" Fichier de resultats incomplet : 12 de ces parties n'y sont pas "
+                           "(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ...)\n"),
+            std::string::npos)
+      << b.texte();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/dossier_temporaire.hpp"
+#include "common/limite_taille_fichier.hpp"
 
 namespace tolvek::serie {
 namespace {
@@ -34,6 +35,7 @@ INSTANTIATE_TEST_SUITE_P(champs, champ_csv_rfc,
 resultat_partie partie_7() {
   resultat_partie r;
   r.numero = 7;
+  r.graine = 18446744073709551615ULL;
   r.tours = 312;
   r.cause = cause_fin::equipe_seule;
   r.equipes = {{.numero = 1,
@@ -47,22 +49,26 @@ resultat_partie partie_7() {
                 .robots_depart = 2,
                 .survivants = 2,
                 .destructions = 3,
-                .tour_dernier_mort = std::nullopt}};
+                .tour_dernier_mort = std::nullopt,
+                .cerveau = "a,b.lua",
+                .echecs_cerveau = 17}};
   return r;
 }
 
 TEST(fichier_resultats, une_ligne_par_equipe_dans_l_ordre_de_l_entete) {
   EXPECT_EQ(ligne_entete_csv(),
             "partie,tours,equipe,nom_equipe,robots_depart,survivants,destructions,victoire,fin,"
-            "tour_dernier_mort");
-  EXPECT_EQ(
-      lignes_csv(partie_7()),
-      (std::vector<std::string>{"7,312,1,Equipe 1,3,0,1,0,equipe_seule,298",
-                                "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,"}));
+            "tour_dernier_mort,cerveau,echecs_cerveau,graine");
+  EXPECT_EQ(lignes_csv(partie_7()),
+            (std::vector<std::string>{
+                "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298,regle fixe,0,18446744073709551615",
+                "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,,\"a,b.lua\",17,"
+                "18446744073709551615"}));
   resultat_partie limite = partie_7();
   limite.cause = cause_fin::limite_tours;
+  limite.graine = 0;
   EXPECT_EQ(lignes_csv(limite)[1],
-            "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,0,limite_tours,");
+            "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,0,limite_tours,,\"a,b.lua\",17,0");
 }
 
 TEST(fichier_resultats, chaque_partie_est_sur_le_disque_des_qu_elle_est_ecrite) {
@@ -76,12 +82,41 @@ TEST(fichier_resultats, chaque_partie_est_sur_le_disque_des_qu_elle_est_ecrite) 
     f.ecrit_dans_zone_reserv(partie_7());
   }
   const std::string une_partie =
-      entete + "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298\r\n" +
-      "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,\r\n";
+      entete + "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298,regle fixe,0,18446744073709551615\r\n" +
+      "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,,\"a,b.lua\",17,"
+      "18446744073709551615\r\n";
   // Read while the file is still open: nothing waits in a buffer.
   EXPECT_EQ(d.lit("r.csv"), une_partie);
   f.ferme();
   EXPECT_EQ(d.lit("r.csv"), une_partie);
+}
+
+// A game's rows that do not all fit (the file-size limit falls inside them, as a full disk
+// would): none of them stays, the file ends with the game before, and the failure is raised.
+TEST(fichier_resultats, les_lignes_d_une_partie_entieres_ou_pas_du_tout) {
+  essai::dossier_temporaire d;
+  const std::string entete = ligne_entete_csv() + "\r\n";
+  const std::string premiere =
+      "7,312,1,Equipe 1,3,0,1,0,equipe_seule,298,regle fixe,0,18446744073709551615\r\n";
+  const std::string une_partie = entete + premiere +
+                                 "7,312,2,\"Les \"\"Rouges\"\", a droite\",2,2,3,1,equipe_seule,,"
+                                 "\"a,b.lua\",17,18446744073709551615\r\n";
+  // Past the first game, the second's first row and part of its second.
+  for (const std::size_t de_plus : {std::size_t{1}, premiere.size(), premiere.size() + 5}) {
+    fichier_resultats f(d.fichier("r.csv"), {}, true);
+    {
+      p_afficher::zone_reservee zone;
+      f.ecrit_dans_zone_reserv(partie_7());
+    }
+    {
+      essai::limite_taille_fichier limite(une_partie.size() + de_plus);
+      p_afficher::zone_reservee zone;
+      EXPECT_THROW(f.ecrit_dans_zone_reserv(partie_7()), p_afficher::erreur_fichier) << de_plus;
+    }
+    EXPECT_TRUE(f.a_echoue());
+    EXPECT_EQ(d.lit("r.csv"), une_partie) << de_plus;
+    EXPECT_THROW(f.ferme(), p_afficher::erreur_fichier);
+  }
 }
 
 TEST(fichier_resultats, sans_entete_les_lignes_seules) {

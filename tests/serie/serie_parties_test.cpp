@@ -37,6 +37,19 @@ INSTANTIATE_TEST_SUITE_P(noms, nom_de_trace,
                                          nom{"a.b.txt", 2, true, "a.b-2.txt"},
                                          nom{"/tmp/x.y/trace", 5, true, "/tmp/x.y/trace-5"}));
 
+// A single game plays the seed it is given; the games of a series, and a game numbered as a
+// piece of one, play their number's.
+TEST(graine_partie, donnee_ou_tiree_du_numero) {
+  reglages_serie r;
+  r.graine = 42;
+  for (const std::int64_t n : {1, 2, 26, 1000000}) {
+    r.derivee = true;
+    EXPECT_EQ(graine_de_la_partie(r, n), graine_partie(42, n));
+    r.derivee = false;
+    EXPECT_EQ(graine_de_la_partie(r, n), 42u);
+  }
+}
+
 TEST(graine_partie, chaque_partie_la_sienne) {
   std::set<std::uint64_t> graines;
   for (std::int64_t n = 1; n <= 10000; ++n) graines.insert(graine_partie(42, n));
@@ -86,7 +99,13 @@ TEST(serie_parties, six_duels_trois_a_la_fois_chacun_sa_ligne_et_ses_resultats) 
   ASSERT_EQ(p.size(), 6u) << s.progression.str();
   for (std::size_t i = 0; i < p.size(); ++i) {
     EXPECT_NE(p[i].find(" (" + std::to_string(i + 1) + "/6) : "), std::string::npos) << p[i];
-    EXPECT_TRUE(p[i].ends_with(" tours, gagnee par Equipe 1")) << p[i];
+    // The game's own seed ends its line, the one its rows carry.
+    const std::size_t graine = p[i].rfind(", graine ");
+    ASSERT_NE(graine, std::string::npos) << p[i];
+    EXPECT_TRUE(p[i].substr(0, graine).ends_with(" tours, gagnee par Equipe 1")) << p[i];
+    const std::int64_t numero = std::stoll(p[i].substr(std::string(" Partie ").size()));
+    EXPECT_EQ(p[i].substr(graine + 9), std::to_string(graine_partie(s.reglages.graine, numero)))
+        << p[i];
   }
   // Two rows a game, games 41 to 46 each once, team 1 the winner.
   const std::vector<std::string> r = lignes(s.d.lit("r.csv"));
@@ -95,8 +114,13 @@ TEST(serie_parties, six_duels_trois_a_la_fois_chacun_sa_ligne_et_ses_resultats) 
   for (std::size_t i = 1; i < r.size(); i += 2) {
     const std::string numero = r[i].substr(0, r[i].find(','));
     ASSERT_EQ(r[i + 1].substr(0, numero.size() + 1), numero + ",");
-    EXPECT_NE(r[i].find(",1,Equipe 1,1,1,1,1,equipe_seule,\r"), std::string::npos) << r[i];
+    const std::string graine =
+        std::to_string(graine_partie(s.reglages.graine, std::stoll(numero))) + "\r";
+    EXPECT_NE(r[i].find(",1,Equipe 1,1,1,1,1,equipe_seule,,regle fixe,0," + graine),
+              std::string::npos)
+        << r[i];
     EXPECT_NE(r[i + 1].find(",2,Equipe 2,1,0,0,0,equipe_seule,"), std::string::npos) << r[i + 1];
+    EXPECT_TRUE(r[i + 1].ends_with("," + graine)) << r[i + 1];
     gagnants.insert(numero);
   }
   EXPECT_EQ(gagnants, (std::multiset<std::string>{"41", "42", "43", "44", "45", "46"}));

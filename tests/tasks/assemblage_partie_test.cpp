@@ -181,5 +181,58 @@ TEST(assemblage_partie, deux_parties_cote_a_cote_chacune_ses_tours) {
   b.attendre_fin();
 }
 
+// With the fixed order the robots of a turn act one after another: when the display's first
+// call of a turn is taken, every robot has played the turn and called again, and two games with
+// one seed are the same game, turn after turn, whatever the threads' timing (without the order,
+// the robots of such a crowded maze fight for cells and shots in the order they come).
+TEST(assemblage_partie, avec_l_ordre_fixe_deux_parties_d_une_graine_sont_la_meme) {
+  constexpr int tours = 40;
+  constexpr std::int32_t robots = 150;
+  const essai::fiche_robot fragile{.energie = 40, .force = 10};
+  auto monde_a = essai::monde_ouvert(16, 16, robots, 4, 1234, fragile);
+  auto monde_b = essai::monde_ouvert(16, 16, robots, 4, 1234, fragile);
+  monde_a->jeu.ordre_fixe = monde_b->jeu.ordre_fixe = true;
+  assemblage_partie a(monde_a->jeu, durees{.tour = 0ns});
+  assemblage_partie b(monde_b->jeu, durees{.tour = 0ns});
+  EXPECT_EQ(a.tours().mode(), sync::entree_par_tour::reveil::relais);
+  const auto etat = [](assemblage_partie& p) {
+    std::string e;
+    for (std::int32_t n = 1; n <= robots; ++n) {
+      const t_donnees_robot r = p.jeu().robots.donnees(n);
+      e += std::to_string(r.coordonnees.x) + "," + std::to_string(r.coordonnees.y) + "," +
+           std::to_string(static_cast<int>(r.direction)) + "," + std::to_string(r.energie) + ";";
+    }
+    return e;
+  };
+  std::vector<std::string> etats_a, etats_b;
+  for (auto [p, etats] : {std::pair{&a, &etats_a}, std::pair{&b, &etats_b}}) {
+    p->lancer();
+    p->demarrer_robots();
+    p->superviseur().demarrer_arreter(false);
+    auto& affichage = p->superviseur().entree_synchronise_affichage();
+    for (int tour = 1; tour <= tours && !HasFailure(); ++tour) {
+      EXPECT_FALSE(affichage.appeler());
+      EXPECT_EQ(p->tours().en_attente(), static_cast<std::size_t>(robots)) << tour;
+      for (std::int32_t n = 1; n <= robots; ++n)
+        EXPECT_EQ(p->tours().nombre_reponses(n), static_cast<std::uint32_t>(tour)) << n;
+      etats->push_back(etat(*p));
+      EXPECT_FALSE(affichage.appeler());
+    }
+    std::jthread arret([&] { p->superviseur().demarrer_arreter(true); });
+    for (bool fin = false; !fin;) {
+      affichage.appeler();
+      fin = affichage.appeler();
+    }
+  }
+  a.attendre_fin();
+  b.attendre_fin();
+  EXPECT_EQ(etats_a, etats_b);
+  // Something happened: robots moved and were hit.
+  EXPECT_NE(etats_a.front(), etats_a.back());
+  bool touche = false;
+  for (std::int32_t n = 1; n <= robots; ++n) touche |= monde_a->jeu.robots.energie(n) < 40;
+  EXPECT_TRUE(touche);
+}
+
 }  // namespace
 }  // namespace tolvek

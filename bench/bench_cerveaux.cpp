@@ -1,0 +1,146 @@
+// What a team's Lua brain costs: a turn of N robots of the real engine deciding by regle.lua
+// against the same turn with the built-in rule (same maze, same robots, same seed), a turn of
+// 10 000 scripted robots, and the memory of one robot's Lua state after it has decided. The
+// benchmark thread plays the display, as in bench_tours: its two synchronise_affichage calls
+// bound each turn. At the end, the ratio of the medians per N.
+//
+//   taskset -c 0,1 build/release/bench/bench_cerveaux --benchmark_repetitions=5 \
+//       --benchmark_enable_random_interleaving=true
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/cerveau_lua.hpp"
+#include "fixtures/fixture_jeu.hpp"
+#include "sync/entree.hpp"
+#include "tasks/assemblage_partie.hpp"
+
+namespace {
+
+using namespace tolvek;
+
+const std::string regle_lua = std::string(TOLVEK_SOURCES) + "/examples/cerveaux/regle.lua";
+
+struct partie_mesuree {
+  partie_mesuree(std::int32_t nombre_robots, bool scriptee)
+      : monde(essai::monde_ouvert(cote(nombre_robots), cote(nombre_robots), nombre_robots, 2, 7,
+                                  essai::fiche_robot{.energie = 2000000000, .force = 1})),
+        assemblage(monde->jeu, durees{.tour = std::chrono::nanoseconds(0)}),
+        superviseur(assemblage.superviseur()) {
+    if (scriptee) {
+      const auto programme = charge_programme(regle_lua, budget_cerveau_defaut);
+      monde->jeu.cerveaux.par_equipe = {programme, programme};
+      monde->jeu.cerveaux.echecs_sur_erreur = true;
+    }
+    assemblage.lancer();
+    assemblage.demarrer_robots();
+    superviseur.demarrer_arreter(false);
+  }
+
+  bool tour() {
+    auto& synchronise = superviseur.entree_synchronise_affichage();
+    synchronise.appeler();
+    return synchronise.appeler();
+  }
+
+  ~partie_mesuree() {
+    std::jthread interface_utilisateur([this] { superviseur.demarrer_arreter(true); });
+    while (!tour()) {
+    }
+    interface_utilisateur.join();
+    assemblage.attendre_fin();
+  }
+
+  static std::int32_t cote(std::int32_t nombre_robots) {
+    return static_cast<std::int32_t>(std::ceil(std::sqrt(4.0 * nombre_robots))) + 2;
+  }
+
+  std::unique_ptr<essai::monde> monde;
+  assemblage_partie assemblage;
+  tache_superviseur& superviseur;
+};
+
+void tours(benchmark::State& state, bool scriptee) {
+  partie_mesuree partie(static_cast<std::int32_t>(state.range(0)), scriptee);
+  // The robots' states are made and their first turn played before the clock starts.
+  for (int i = 0; i < 3; ++i) partie.tour();
+  for (auto _ : state) partie.tour();
+  state.counters["tours/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  if (partie.monde->jeu.echecs.nombre(1) + partie.monde->jeu.echecs.nombre(2) != 0)
+    state.SkipWithError("un cerveau a echoue");
+}
+
+void BM_tour_regle_fixe(benchmark::State& state) { tours(state, false); }
+void BM_tour_regle_lua(benchmark::State& state) { tours(state, true); }
+
+BENCHMARK(BM_tour_regle_fixe)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_tour_regle_lua)->Arg(1000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_tour_regle_lua)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One robot's Lua state once it has decided: the libraries, regle.lua and its situation table.
+void BM_memoire_cerveau(benchmark::State& state) {
+  const auto programme = charge_programme(regle_lua, budget_cerveau_defaut);
+  t_connaissances_robot k;
+  k.situation.case_vue = {t_aspect_physique::espace_libre, t_objet_statique::rien, 0};
+  k.situation.distance = 3;
+  std::size_t memoire = 0;
+  for (auto _ : state) {
+    cerveau_lua cerveau(programme, 1);
+    benchmark::DoNotOptimize(cerveau.decide(k));
+    memoire = cerveau.memoire();
+  }
+  state.counters["octets_par_robot"] = static_cast<double>(memoire);
+}
+BENCHMARK(BM_memoire_cerveau)->Unit(benchmark::kMicrosecond);
+
+// One decision of regle.lua on its own, in one thread: the script's share of a robot's turn.
+void BM_decision_regle_lua(benchmark::State& state) {
+  cerveau_lua cerveau(charge_programme(regle_lua, budget_cerveau_defaut), 1);
+  t_connaissances_robot k;
+  k.situation.case_vue = {t_aspect_physique::espace_libre, t_objet_statique::rien, 0};
+  k.situation.distance = 3;
+  for (auto _ : state) {
+    k.situation.compteur_avance = (k.situation.compteur_avance + 1) % 5;
+    benchmark::DoNotOptimize(cerveau.decide(k));
+  }
+}
+BENCHMARK(BM_decision_regle_lua)->Unit(benchmark::kNanosecond);
+
+// Medians of the repeated runs, per benchmark name.
+class rapport_rapports : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        medianes_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto fixe = medianes_.find("BM_tour_regle_fixe/1000");
+    const auto lua = medianes_.find("BM_tour_regle_lua/1000");
+    if (fixe != medianes_.end() && lua != medianes_.end())
+      std::printf("regle.lua / regle fixe, 1000 robots (medianes) : %.2f\n",
+                  lua->second / fixe->second);
+  }
+
+ private:
+  std::map<std::string, double> medianes_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  rapport_rapports rapport;
+  benchmark::RunSpecifiedBenchmarks(&rapport);
+  benchmark::Shutdown();
+  return 0;
+}
