@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
                                     .pas = r.pas,
                                     .vitesse = r.vitesse.value_or(tolvek::vitesse_defaut),
                                     .ecraser = r.ecraser,
+                                    .verifier = r.verifier,
                                     .silencieux = r.silencieux});
     }
     case ligne_commande::action::partie:

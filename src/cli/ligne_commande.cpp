@@ -30,6 +30,7 @@ enum code : int {
   o_pas,
   o_vitesse,
   o_ecraser,
+  o_verifier,
   o_silencieux,
   o_partie,
   o_trace,
@@ -75,6 +76,7 @@ constexpr std::array<option_connue, o_fin - o_version + 1> options_connues{{
     {"pas", required_argument, o_pas, mode::rejeu, "un nombre de tours"},
     {"vitesse", required_argument, o_vitesse, mode::rejeu, "un niveau de vitesse"},
     {"ecraser", no_argument, o_ecraser, mode::rejeu, nullptr},
+    {"verifier", required_argument, o_verifier, mode::rejeu, "un nom de fichier"},
     {"silencieux", no_argument, o_silencieux, mode::rejeu, nullptr},
     {"partie", no_argument, o_partie, mode::partie, nullptr},
     {"trace", required_argument, o_trace, mode::partie, "un nom de fichier"},
@@ -320,6 +322,11 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
       case o_ecraser:
         r.ecraser = true;
         break;
+      case o_verifier:
+        r.fichier_trace = v;
+        r.verifier = true;
+        choisi = mode::rejeu;
+        break;
       case o_silencieux:
         r.silencieux = true;
         break;
@@ -398,7 +405,18 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
   const option_connue* partie = premiere_du_mode[static_cast<int>(mode::partie)];
   if (vues[o_rejouer] && vues[o_partie])
     throw refus{"Les options --rejouer et --partie ne vont pas ensemble"};
-  if (rejeu && !vues[o_rejouer])
+  if (vues[o_verifier] && vues[o_partie])
+    throw refus{"Les options --verifier et --partie ne vont pas ensemble"};
+  if (vues[o_verifier] && vues[o_rejouer])
+    throw refus{"Les options --verifier et --rejouer ne vont pas ensemble"};
+  if (vues[o_verifier]) {
+    // Only the game's files go with the check: it shows and writes nothing.
+    for (const option_connue& o : options_connues)
+      if (o.pour == mode::rejeu && vues[o.quoi] && o.quoi != o_verifier && o.quoi != o_labyrinthe &&
+          o.quoi != o_robots)
+        throw refus{"L'option " + nom_long(o) + " ne va pas avec --verifier"};
+  }
+  if (rejeu && !vues[o_rejouer] && !vues[o_verifier])
     throw refus{"L'option " + nom_long(*rejeu) + " ne va qu'avec --rejouer FICHIER"};
   if (partie && !vues[o_partie])
     throw refus{"L'option " + nom_long(*partie) + " ne va qu'avec --partie LABYRINTHE ROBOTS"};
@@ -428,6 +446,10 @@ void lit(int argc, const char* const* argv, ligne_commande& l) {
     throw refus{"Argument inattendu : " + operandes.front() +
                 " (pour rejouer une trace : " + commande_rejeu(operandes.front()) + ")"};
   }
+  if (vues[o_verifier]) {
+    l.quoi = ligne_commande::action::rejouer;
+    return;
+  }
   if (vues[o_rejouer]) {
     const demande_rejeu& r = l.rejeu;
     if (r.depuis && r.jusqu_a && *r.depuis > *r.jusqu_a)
@@ -454,6 +476,8 @@ std::string_view usage() {
          "             de chaque tour (tour_00001.png ...), sans fenetre\n"
          "          tolvek --rejouer FICHIER --animation FICHIER.gif\n"
          "             ecrit le rejeu en une animation GIF, sans fenetre\n"
+         "          tolvek --verifier FICHIER\n"
+         "             verifie la trace FICHIER, sans fenetre ni image\n"
          "          tolvek --partie LABYRINTHE ROBOTS\n"
          "             joue une partie sans question ni touche\n"
          "          tolvek --help      affiche cette aide (aussi -h)\n"

@@ -22,7 +22,7 @@ constexpr std::string_view version_tolvek = "tolvek 1.0";
 // Exit status of a command line that cannot be understood.
 constexpr int fin_sur_usage = 2;
 
-// tolvek --rejouer FICHIER [...]
+// tolvek --rejouer FICHIER [...], or tolvek --verifier FICHIER [--labyrinthe F] [--robots F]
 struct demande_rejeu {
   std::string fichier_trace;
   std::optional<std::string> dossier_images;  // pictures into it, no window
@@ -34,6 +34,7 @@ struct demande_rejeu {
   std::int64_t pas = 1;                 // one picture every `pas` turns
   std::optional<std::int32_t> vitesse;  // speed level, 1 to 20
   bool ecraser = false;                 // old tour_*.png of the folder removed first
+  bool verifier = false;                // --verifier: checked only, nothing shown or written
   bool silencieux = false;              // no robot line on the console
 };
 

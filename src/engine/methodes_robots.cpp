@@ -4,15 +4,11 @@
 
 #include "engine/geometrie.hpp"
 #include "engine/regle_decision.hpp"
+#include "engine/regles_mouvement.hpp"
 
 namespace tolvek {
 
 namespace {
-
-// True when one step in `direction` would leave the maze.
-bool au_bord(const dimensions& dims, const t_coordonnees& c, t_direction direction) {
-  return tolvek::au_bord(dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(), c, direction);
-}
 
 // The lifetime of a destroyed robot is recorded as a positive natural.
 std::int32_t tour_positif(t_compteur_tour tour) {
@@ -37,17 +33,12 @@ methodes::methodes(const dimensions& dims, acces_labyrinthe& labyrinthe,
 
 void methodes::voir(std::int32_t numero_robot, t_case& case_vu, t_coordonnees& coord_case) {
   const t_donnees_robot robot = robots_.donnees(numero_robot);
-  coord_case = robot.coordonnees;
-  // The robot's own cell comes first, then `vision` cells ahead.
-  for (std::int64_t i = 0; i <= robot.vision; ++i) {
-    case_vu = labyrinthe_.retourne_case(coord_case);
-    if (case_vu.objet_statique == t_objet_statique::generateur ||
-        case_vu.aspect_physique == t_aspect_physique::mur ||
-        (case_vu.no_robot != 0 && case_vu.no_robot != numero_robot))
-      return;
-    if (!au_bord(dims_, coord_case, robot.direction))
-      coord_case = voisine(coord_case, robot.direction);
-  }
+  const t_vue v =
+      vue_robot(robot.coordonnees, robot.direction, robot.vision, dims_.largeur_labyrinthe(),
+                dims_.hauteur_labyrinthe(), numero_robot,
+                [this](const t_coordonnees& c) { return labyrinthe_.retourne_case(c); });
+  case_vu = v.case_vue;
+  coord_case = v.coordonnees;
 }
 
 t_action methodes::analyse(std::int32_t numero_robot, const t_case& case_vu,
@@ -75,33 +66,29 @@ t_action methodes::analyse(std::int32_t numero_robot, const t_case& case_vu,
 void methodes::avancer(std::int32_t numero_robot) {
   const t_donnees_robot robot = robots_.donnees(numero_robot);
   t_coordonnees ancienne_coord = robot.coordonnees;
-  t_coordonnees nouvelle_coord = robot.coordonnees;
-  for (std::int64_t i = 0; i < robot.vitesse; ++i) {
-    if (au_bord(dims_, nouvelle_coord, robot.direction)) return;
-    nouvelle_coord = voisine(nouvelle_coord, robot.direction);
-    // Claim the new cell before freeing the old one: the robot always holds a cell, and nobody
-    // can slip into either of the two meanwhile.
-    if (!labyrinthe_.alloue_case(numero_robot, nouvelle_coord)) return;
-    labyrinthe_.liberer_case(ancienne_coord);
-    robots_.coordonnees(numero_robot, nouvelle_coord);
-    ancienne_coord = nouvelle_coord;
-    if (labyrinthe_.retourne_case(nouvelle_coord).objet_statique == t_objet_statique::generateur)
-      return;
-  }
+  avance_robot(
+      robot.coordonnees, robot.direction, robot.vitesse, dims_.largeur_labyrinthe(),
+      dims_.hauteur_labyrinthe(),
+      [&](const t_coordonnees& nouvelle_coord) {
+        // Claim the new cell before freeing the old one: the robot always holds a cell, and
+        // nobody can slip into either of the two meanwhile.
+        if (!labyrinthe_.alloue_case(numero_robot, nouvelle_coord)) return false;
+        labyrinthe_.liberer_case(ancienne_coord);
+        robots_.coordonnees(numero_robot, nouvelle_coord);
+        ancienne_coord = nouvelle_coord;
+        return true;
+      },
+      [this](const t_coordonnees& c) {
+        return labyrinthe_.retourne_case(c).objet_statique == t_objet_statique::generateur;
+      });
 }
 
 void methodes::tire_devant(std::int32_t numero_robot) {
   const t_donnees_robot tireur = robots_.donnees(numero_robot);
-  t_coordonnees coord_balle = tireur.coordonnees;
-  std::int32_t victime = 0;
-  // Unlimited range from the next cell on; generators and wrecks do not stop the shot.
-  while (victime == 0) {
-    if (au_bord(dims_, coord_balle, tireur.direction)) return;
-    coord_balle = voisine(coord_balle, tireur.direction);
-    const t_case case_balle = labyrinthe_.retourne_case(coord_balle);
-    if (case_balle.aspect_physique == t_aspect_physique::mur) return;
-    victime = case_balle.no_robot;
-  }
+  const std::int32_t victime = victime_tir(
+      tireur.coordonnees, tireur.direction, dims_.largeur_labyrinthe(), dims_.hauteur_labyrinthe(),
+      [this](const t_coordonnees& c) { return labyrinthe_.retourne_case(c); });
+  if (victime == 0) return;
 
   // Under the hit reservation, maybe run by the shooter holding it: only store calls, no state
   // of the calling thread.

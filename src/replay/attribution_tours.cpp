@@ -280,9 +280,15 @@ void attribution_tours::termine_segment(bool ferme) {
       reportes_.push_back(std::move(e.element));
   }
   segment_.clear();
+  // A finished game's last header is the stop: every robot had ended the turn before.
+  const naturel arret = fini_ && fin_ && un_bloc_ ? en_tete_ : 0;
+  courant.tour_arret = arret;
   if (en_tete_ > 0) prets_.push_back(std::move(courant));
   if (fini_ && !reportes_.empty()) {
-    prets_.push_back({.numero = en_tete_ + 1, .complet = false, .elements = std::move(reportes_)});
+    prets_.push_back({.numero = en_tete_ + 1,
+                      .complet = false,
+                      .tour_arret = arret,
+                      .elements = std::move(reportes_)});
     reportes_.clear();
   }
   en_termine_ = false;

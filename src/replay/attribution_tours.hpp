@@ -60,6 +60,9 @@ struct tour_attribue {
   // The next turn's header closes it: none of its lines can come later. The last turns of a
   // killed game, or those cut by an error, may lack lines.
   bool complet = false;
+  // The turn the game stopped at, its last header, when this is it or the one after: no robot
+  // plays there. 0 while the game's end is not known.
+  naturel tour_arret = 0;
   std::vector<element_tour> elements;  // in file order
 };
 

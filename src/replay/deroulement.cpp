@@ -36,7 +36,8 @@ apercu_trace lit_apercu(std::istream& fichier) {
 }
 
 partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu,
-                               t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots)
+                               t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots,
+                               const regle_de_decision& decisions)
     : classement_(apercu.classement),
       nombre_tours_(apercu.nombre_tours),
       lecteur_(std::make_unique<lecteur_trace>(fichier)),
@@ -48,6 +49,15 @@ partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu
           [this](const format_trace::classement& c) {
             etat_->verifie_classement(c, nombre_tours_);
           })) {
+  if (decisions.verifiee) {
+    etat_->equipes_sans_regle(decisions.equipes_sans_regle);
+    // The teams the trace names as scripted decided by their scripts.
+    std::vector<std::int32_t> scriptees;
+    for (const format_trace::cerveau_equipe& c : lecteur_->cerveaux())
+      scriptees.push_back(static_cast<std::int32_t>(c.equipe));
+    etat_->equipes_sans_regle(scriptees);
+  } else
+    etat_->fin_verification(true);
   verifie();
 }
 
@@ -81,6 +91,13 @@ void partie_rejouee::verifie() {
     if (t->numero <= nombre_tours_ && t->numero % pas == 0)
       instantanes_.push_back({.etat = etat_->capture(), .attribution = attribution_->capture()});
   }
+  // A decision judged after the turns that followed it may be faulty before an error found
+  // meanwhile.
+  try {
+    etat_->fin_verification(premiere.has_value() || attribution_->erreur().has_value());
+  } catch (const erreur_trace& e) {
+    retient_courante(e);
+  }
   if (attribution_->erreur()) retient(*attribution_->erreur());
   if (etat_->erreur_classement()) retient(*etat_->erreur_classement());
   // A game that was started prints its rankings before its end block.
@@ -90,6 +107,9 @@ void partie_rejouee::verifie() {
              .erreur = std::make_exception_ptr(
                  erreur_trace(fin->ligne, "partie terminee sans le classement des robots"))});
   if (premiere) std::rethrow_exception(premiere->erreur);
+  lignes_verifiees_ = lecteur_->position().ligne;
+  decisions_verifiees_ = etat_->decisions_verifiees();
+  cases_partagees_ = etat_->cases_partagees_expliquees();
 
   const std::vector<t_message_robot> absents = attribution_->genres_absents();
   if (!absents.empty()) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -38,6 +39,13 @@ struct apercu_trace {
 // Reads `fichier` through. An error of its header is raised: without it nothing is a trace.
 apercu_trace lit_apercu(std::istream& fichier);
 
+// Whether the robots' decisions are checked against the fixed rule, and the teams that follow
+// another rule, whose decisions are not.
+struct regle_de_decision {
+  bool verifiee = false;
+  std::vector<std::int32_t> equipes_sans_regle;
+};
+
 class partie_rejouee {
  public:
   static constexpr std::size_t nombre_instantanes_max = 32;
@@ -47,8 +55,9 @@ class partie_rejouee {
   // `fichier` be open in binary mode. The first faulty line of the file is raised: erreur_trace
   // for one the game does not write there, contradiction_trace for one the files or the rules
   // contradict. The state is then the start, turn 0.
+  // With `decisions.verifiee`, the robots' decisions are checked against the fixed rule too.
   partie_rejouee(std::istream& fichier, const apercu_trace& apercu, t_labyrinthe& labyrinthe,
-                 const t_tab_donnees_robots& robots);
+                 const t_tab_donnees_robots& robots, const regle_de_decision& decisions = {});
   partie_rejouee(const partie_rejouee&) = delete;
   partie_rejouee& operator=(const partie_rejouee&) = delete;
 
@@ -71,6 +80,12 @@ class partie_rejouee {
   // the game was not finished. One line each, only when there is something to say.
   const std::vector<std::string>& lignes_preambule() const { return preambule_; }
 
+  // What the check went through: the trace's lines, and the robots' decisions it could judge.
+  std::size_t lignes_verifiees() const { return lignes_verifiees_; }
+  std::uint64_t decisions_verifiees() const { return decisions_verifiees_; }
+  // Cells two robots stood on at the end of a turn, which overlapping turns explained.
+  std::uint64_t cases_partagees() const { return cases_partagees_; }
+
  private:
   struct instantane {
     etat_rejeu::instantane etat;
@@ -91,6 +106,9 @@ class partie_rejouee {
   std::vector<t_coordonnees> changees_;
   std::vector<std::string> lignes_;
   std::vector<std::string> preambule_;
+  std::size_t lignes_verifiees_ = 0;
+  std::uint64_t decisions_verifiees_ = 0;
+  std::uint64_t cases_partagees_ = 0;
   bool lignes_robots_ = true;
 };
 

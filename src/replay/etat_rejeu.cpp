@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/regles_mouvement.hpp"
+
 namespace tolvek::rejeu {
 
 namespace {
@@ -23,7 +25,8 @@ etat_rejeu::etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& rob
       robots_(robots.taille()),
       tour_destruction_(robots.taille()),
       duree_classement_(robots.taille()),
-      ligne_classement_(robots.taille()) {
+      ligne_classement_(robots.taille()),
+      decisions_(labyrinthe, robots) {
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     robots_[n].position = robots[n].coordonnees;
     labyrinthe_[robots[n].coordonnees].no_robot = n;
@@ -86,6 +89,38 @@ void etat_rejeu::verifie_classement(const format_trace::classement& c, naturel n
                                              std::to_string(r.duree_de_vie) + ", la trace a " +
                                              std::to_string(nombre_tours) + " tours");
   }
+  if (c.complet) verifie_destructions(c);
+}
+
+// Each kill destroys a robot, which then has a turn of destruction; a robot without energy from
+// the start was destroyed by no shot. A team's kills are its robots'.
+void etat_rejeu::verifie_destructions(const format_trace::classement& c) const {
+  std::vector<naturel> par_equipe(static_cast<std::size_t>(labyrinthe_.dims().nombre_equipes()) +
+                                  1);
+  naturel tues = 0;
+  naturel detruits = 0;
+  for (const format_trace::rang_robot& r : c.robots) {
+    tues += r.detruits;
+    if (r.equipe >= 1 && static_cast<std::size_t>(r.equipe) < par_equipe.size())
+      par_equipe[static_cast<std::size_t>(r.equipe)] += r.detruits;
+    if (r.duree_de_vie != 0 && donnees_[r.numero].energie != 0) ++detruits;
+  }
+  // The teams' lines follow the robots', two blank lines, a rule, a title and a blank line.
+  const std::size_t premiere = (c.robots.empty() ? c.ligne + 2 : c.robots.back().ligne) + 6;
+  for (std::size_t k = 0; k < c.equipes.size(); ++k) {
+    const format_trace::rang_equipe& e = c.equipes[k];
+    if (e.equipe < 1 || static_cast<std::size_t>(e.equipe) >= par_equipe.size()) continue;
+    const naturel somme = par_equipe[static_cast<std::size_t>(e.equipe)];
+    if (e.detruits != somme)
+      throw contradiction_trace(premiere + k, "l'equipe " + std::to_string(e.equipe) +
+                                                  " aurait detruit " + std::to_string(e.detruits) +
+                                                  " robots, ses robots en ont detruit " +
+                                                  std::to_string(somme));
+  }
+  if (tues > detruits)
+    throw contradiction_trace(c.ligne, "le classement compte " + std::to_string(tues) +
+                                           " robots detruits par les robots, il n'en dit que " +
+                                           std::to_string(detruits) + " detruits par un tir");
 }
 
 void etat_rejeu::contredit(std::int32_t numero, const std::string& raison) {
@@ -121,17 +156,34 @@ void etat_rejeu::verifie_deplacement(const ligne_jouee& j, const robot_rejoue& r
   if (l.genre != t_message_robot::avance || (de.x != vers.x && de.y != vers.y)) refuse();
   const std::int64_t distance = std::abs(de.x - vers.x) + std::abs(de.y - vers.y);
   if (distance > donnees_[l.numero].vitesse) refuse();
-  const int dx = (vers.x > de.x) - (vers.x < de.x);
-  const int dy = (vers.y > de.y) - (vers.y < de.y);
-  for (t_coordonnees c{de.x + dx, de.y + dy};; c = {c.x + dx, c.y + dy}) {
-    const t_case& k = labyrinthe_[c];
-    if (k.aspect_physique == t_aspect_physique::mur) refuse();
-    if (c == vers) return;
-    // An advance stops on the first generator it reaches.
-    if (k.objet_statique == t_objet_statique::generateur && j.contexte.prises_tracees)
-      throw contradiction_trace(l.ligne, robot(l.numero) + " passe sur le generateur en " +
-                                             image(c) + " sans s'y arreter");
-  }
+  // The engine's own advance, over the maze's walls and generators, as far as the line says.
+  const t_direction sens = vers.x > de.x   ? t_direction::est
+                           : vers.x < de.x ? t_direction::ouest
+                           : vers.y > de.y ? t_direction::sud
+                                           : t_direction::nord;
+  const dimensions& dims = labyrinthe_.dims();
+  bool atteinte = false;
+  std::optional<t_coordonnees> generateur;
+  avance_robot(
+      de, sens, distance, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
+      [&](const t_coordonnees& c) {
+        if (labyrinthe_[c].aspect_physique == t_aspect_physique::mur) return false;
+        atteinte = c == vers;
+        return true;
+      },
+      [&](const t_coordonnees& c) {
+        if (c == vers || !j.contexte.prises_tracees ||
+            labyrinthe_[c].objet_statique != t_objet_statique::generateur)
+          return false;
+        generateur = c;
+        return true;
+      });
+  if (atteinte) return;
+  // An advance stops on the first generator it reaches.
+  if (generateur)
+    throw contradiction_trace(l.ligne, robot(l.numero) + " passe sur le generateur en " +
+                                           image(*generateur) + " sans s'y arreter");
+  refuse();
 }
 
 void etat_rejeu::change_objet(const t_coordonnees& c, t_objet_statique objet) {
@@ -197,12 +249,14 @@ void etat_rejeu::joue(const ligne_jouee& j) {
   if (l.genre == t_message_robot::prend_generateur && ctx.prises_tracees &&
       arrivee.objet_statique != t_objet_statique::generateur)
     throw contradiction_trace(l.ligne, "pas de generateur en " + image(vers));
+  decisions_.ligne(j, de);
 
   if (moved) {
     t_case& depart = labyrinthe_[de];
     if (depart.no_robot == n) depart.no_robot = 0;
     changees_.push_back(de);
     r.arrivee = l.ligne;
+    r.tour_arrivee = j.tour;
   }
   r.position = vers;
   r.position_sure = ctx.options_connues && ctx.avances_tracees;
@@ -233,8 +287,14 @@ void etat_rejeu::joue(const tour_attribue& t, std::size_t limite) {
     if (j == nullptr) continue;
     if (j->ligne.ligne >= limite) {
       complet = false;
+      // Without the lines left out, no cell can be said shared for good.
+      partagees_.clear();
       continue;
     }
+    if (t.tour_arret != 0 && (j->sure || j->en_tete >= t.tour_arret))
+      throw contradiction_trace(j->ligne.ligne, robot(j->ligne.numero) + " joue au tour " +
+                                                    std::to_string(t.numero) +
+                                                    ", ou la partie s'est arretee");
     joue(*j);
   }
   fin_de_tour(complet);
@@ -258,26 +318,114 @@ void etat_rejeu::fin_de_tour(bool complet) {
         libere(i->second);
       }
   // The display draws the robots in number order: a robot that took, in this turn, the cell of
-  // one that died in it and has a higher number is drawn first, then the wreck over it.
+  // one that died in it and has a higher number is drawn first, then the wreck over it. It
+  // draws that wreck in the turn the ranking dates the destruction to, not before.
   for (const std::int32_t v : morts_du_tour_) {
-    if (tour_destruction_[v] != 0 && tour_destruction_[v] < tour_) continue;
+    if (tour_destruction_[v] != 0 && tour_destruction_[v] != tour_) continue;
     const t_coordonnees& c = robots_[v].position;
     const std::int32_t w = labyrinthe_[c].no_robot;
     if (w != 0 && w < v) masquees_.push_back(c);
   }
-  if (complet && tout_trace_) verifie_cases();
+  verifie_cases_partagees();
+  if (complet && tout_trace_) releve_cases_partagees();
+  decisions_.fin_de_tour(tour_);
 }
 
-void etat_rejeu::verifie_cases() const {
-  for (std::int32_t n = 1; n <= robots_.taille(); ++n) {
-    const robot_rejoue& r = robots_[n];
-    if (r.mort || !r.position_sure) continue;
-    const std::int32_t autre = labyrinthe_[r.position].no_robot;
-    if (autre == n) continue;
-    const std::size_t ligne = std::max(r.arrivee, autre == 0 ? 0 : robots_[autre].arrivee);
-    throw contradiction_trace(ligne, "les robots " + std::to_string(n) + " et " +
-                                         std::to_string(autre) + " finissent sur la meme case " +
-                                         image(r.position));
+void etat_rejeu::fin_verification(bool coupee) {
+  decisions_.fin_des_tours(coupee);
+  decisions_.arrete();
+}
+
+// A robot takes a cell only once its holder has left it, and the supervisor starts nobody's
+// turn k + 2 before every robot has ended its turn k. So a robot that entered a held cell in
+// its turn k found it left by the holder's turn k + 1, which may run meanwhile; a holder of
+// an earlier turn, or one still there after its turn k + 1, cannot be.
+void etat_rejeu::verifie_cases_partagees() {
+  std::vector<case_partagee> partagees = std::move(partagees_);
+  partagees_.clear();
+  for (const case_partagee& p : partagees) {
+    const auto refuse = [&](const case_partagee::occupant& a, const case_partagee::occupant& b,
+                            std::size_t ligne) {
+      const auto [n, m] = std::minmax(a.numero, b.numero);
+      throw contradiction_trace(ligne, "les robots " + std::to_string(n) + " et " +
+                                           std::to_string(m) + " finissent sur la meme case " +
+                                           image(p.case_));
+    };
+    // The line of this turn that shows the robot still there, or the one that brought it.
+    const auto ligne_restee = [&](const case_partagee::occupant& o) {
+      const robot_rejoue& r = robots_[o.numero];
+      return std::max(o.arrivee, r.derniere_ligne);
+    };
+    const case_partagee::occupant* restant = nullptr;
+    const case_partagee::occupant* arrive_avant = nullptr;
+    for (const case_partagee::occupant& o : p.occupants) {
+      if (o.tour_arrivee < p.tour) {
+        if (arrive_avant != nullptr)
+          refuse(*arrive_avant, o, std::max(arrive_avant->arrivee, o.arrivee));
+        arrive_avant = &o;
+      }
+    }
+    for (const case_partagee::occupant& o : p.occupants) {
+      const robot_rejoue& r = robots_[o.numero];
+      if (r.mort || !(r.position == p.case_)) continue;
+      if (restant != nullptr) {
+        // The one that came in an earlier turn has shown it never left; two of this turn, both.
+        const case_partagee::occupant* ancien = restant->tour_arrivee < o.tour_arrivee   ? restant
+                                                : o.tour_arrivee < restant->tour_arrivee ? &o
+                                                                                         : nullptr;
+        const case_partagee::occupant& nouveau = ancien == restant ? o : *restant;
+        refuse(*restant, o,
+               ancien == nullptr ? std::max(ligne_restee(*restant), ligne_restee(o))
+                                 : std::max(ligne_restee(*ancien), nouveau.arrivee));
+      }
+      restant = &o;
+    }
+    if (restant == nullptr) {
+      ++partagees_expliquees_;
+      continue;
+    }
+    // Whoever stays must have come last, in the turn the cell was shared.
+    if (restant->tour_arrivee < p.tour) {
+      const case_partagee::occupant* autre = nullptr;
+      for (const case_partagee::occupant& o : p.occupants)
+        if (o.numero != restant->numero && (autre == nullptr || o.arrivee > autre->arrivee))
+          autre = &o;
+      refuse(*restant, *autre, std::max(ligne_restee(*restant), autre->arrivee));
+    }
+    ++partagees_expliquees_;
+    // The others' lines may have freed the cell in the picture: it shows the one still there.
+    t_case& k = labyrinthe_[p.case_];
+    if (k.no_robot == 0) {
+      k.no_robot = restant->numero;
+      changees_.push_back(p.case_);
+    }
+  }
+}
+
+void etat_rejeu::releve_cases_partagees() {
+  std::vector<std::int32_t> vivants;
+  for (std::int32_t n = 1; n <= robots_.taille(); ++n)
+    if (!robots_[n].mort && robots_[n].position_sure) vivants.push_back(n);
+  const auto avant = [this](std::int32_t a, std::int32_t b) {
+    const t_coordonnees& p = robots_[a].position;
+    const t_coordonnees& q = robots_[b].position;
+    return p.y != q.y ? p.y < q.y : p.x != q.x ? p.x < q.x : a < b;
+  };
+  std::sort(vivants.begin(), vivants.end(), avant);
+  for (std::size_t i = 0; i < vivants.size();) {
+    std::size_t fin = i + 1;
+    while (fin < vivants.size() && robots_[vivants[fin]].position == robots_[vivants[i]].position)
+      ++fin;
+    if (fin - i > 1) {
+      case_partagee p{.case_ = robots_[vivants[i]].position, .tour = tour_, .occupants = {}};
+      for (std::size_t k = i; k < fin; ++k) {
+        const robot_rejoue& r = robots_[vivants[k]];
+        p.occupants.push_back(
+            {.numero = vivants[k], .tour_arrivee = r.tour_arrivee, .arrivee = r.arrivee});
+      }
+      partagees_.push_back(std::move(p));
+    }
+    i = fin;
   }
 }
 
@@ -308,6 +456,7 @@ etat_rejeu::instantane etat_rejeu::capture() const {
                .tout_trace = tout_trace_,
                .robots = robots_,
                .changements = changements_,
+               .partagees = partagees_,
                .objets = {},
                .masquees = masquees_,
                .occupees = {}};
@@ -330,6 +479,7 @@ void etat_rejeu::restaure(const instantane& i) {
   tout_trace_ = i.tout_trace;
   robots_ = i.robots;
   changements_ = i.changements;
+  partagees_ = i.partagees;
   for (std::size_t k = 0; k < changements_.size(); ++k)
     labyrinthe_[changements_[k].case_].objet_statique = i.objets[k];
   for (const auto& [c, n] : i.occupees) labyrinthe_[c].no_robot = n;

@@ -7,9 +7,16 @@
 // it was written (contexte_ligne). While advances are traced, a robot's line is at the cell of
 // its previous one or, for an advance, at most `vitesse` cells from it in a straight line over
 // free cells, none of them a generator but the last; while they are not, a robot may turn up
-// anywhere free. Only a trace that held every kind from its first option block on lets each
-// turn end with no two robots on one cell, and only one that held every pick-up lets a pick-up
-// need a generator and a generator stop an advance.
+// anywhere free. Only a trace that held every kind from its first option block on lets cells be
+// checked for two robots, and only one that held every pick-up lets a pick-up need a generator
+// and a generator stop an advance. Turns overlap: a robot may enter in its turn k the cell
+// another leaves in its turn k + 1, so two robots may share a cell at the end of turn k, as
+// long as the next turn takes all of them but one off it, the one left having come last. In a
+// finished game no robot plays at the last header, the stop. The ranking's kills are each a
+// robot destroyed by a shot, and a team's are its robots'.
+//
+// A wreck drawn over a robot of lower number that took the cell in the turn of the death shows
+// only in the turn the ranking dates the death to: a robot seen standing is never hidden.
 //
 // The display draws a robot whose energy fell to 0 as a wreck from the turn it was hit in, even
 // while its own thread has not left the maze yet; its cell is freed, its wreck left, when it
@@ -31,14 +38,10 @@
 #include "formats/format_trace.hpp"
 #include "game/jeu.hpp"
 #include "replay/attribution_tours.hpp"
+#include "replay/contradiction_trace.hpp"
+#include "replay/verification_decisions.hpp"
 
 namespace tolvek::rejeu {
-
-// A line the game's files or the rules contradict.
-class contradiction_trace : public erreur_trace {
- public:
-  using erreur_trace::erreur_trace;
-};
 
 class etat_rejeu {
  public:
@@ -62,6 +65,17 @@ class etat_rejeu {
   const std::optional<erreur_differee>& erreur_classement() const { return erreur_classement_; }
 
   naturel tour() const { return tour_; }
+  // Cells found shared at the end of a turn that the overlapping of turns explained.
+  std::uint64_t cases_partagees_expliquees() const { return partagees_expliquees_; }
+  // The robots' decisions the rules were checked against.
+  std::uint64_t decisions_verifiees() const { return decisions_.decisions(); }
+  // The teams that follow another rule than the fixed one: their decisions are not checked.
+  void equipes_sans_regle(const std::vector<std::int32_t>& equipes) {
+    decisions_.equipes_sans_regle(equipes);
+  }
+  // The turns have been played, all of them or up to an error (`coupee`): what waited for the
+  // turns after is judged. The turns played again afterwards are not checked again.
+  void fin_verification(bool coupee);
   // The cell as the display shows it at the end of the turn played last.
   t_case case_en(const t_coordonnees& c) const;
   t_coordonnees position(std::int32_t numero) const { return robots_[numero].position; }
@@ -81,7 +95,8 @@ class etat_rejeu {
  private:
   struct robot_rejoue {
     t_coordonnees position{0, 0};
-    std::size_t arrivee = 0;  // the line that brought it to its cell, 0 for its start
+    std::size_t arrivee = 0;   // the line that brought it to its cell, 0 for its start
+    naturel tour_arrivee = 0;  // the turn of that line
     std::size_t derniere_ligne = 0;
     std::uint32_t epoque_avances = 0;
     bool position_sure = true;
@@ -93,7 +108,20 @@ class etat_rejeu {
     t_coordonnees case_;
     t_objet_statique avant;
   };
+  // Robots on one cell at the end of a turn: the rules allow it only while the next turn of all
+  // but one of them has still to take them off it.
+  struct case_partagee {
+    t_coordonnees case_;
+    naturel tour = 0;
+    struct occupant {
+      std::int32_t numero = 0;
+      naturel tour_arrivee = 0;
+      std::size_t arrivee = 0;
+    };
+    std::vector<occupant> occupants;  // by number
+  };
 
+  void verifie_destructions(const format_trace::classement& c) const;
   void verifie_robot(std::size_t ligne, std::int32_t numero, std::int32_t equipe,
                      const t_nom_robot& nom) const;
   void joue(const ligne_jouee& j);
@@ -101,7 +129,10 @@ class etat_rejeu {
   void change_objet(const t_coordonnees& c, t_objet_statique objet);
   void libere(std::int32_t numero);
   void fin_de_tour(bool complet);
-  void verifie_cases() const;
+  // The cells shared at the end of the turn before, now that this turn has been played; then
+  // those shared at the end of this one.
+  void verifie_cases_partagees();
+  void releve_cases_partagees();
   // A turn of destruction that the lines contradict: kept, and no longer used for the robot.
   void contredit(std::int32_t numero, const std::string& raison);
   bool detruit_a_l_affichage(std::int32_t numero) const;
@@ -116,8 +147,11 @@ class etat_rejeu {
   std::optional<erreur_differee> erreur_classement_;
 
   naturel tour_ = 0;
+  verification_decisions decisions_;
+  std::uint64_t partagees_expliquees_ = 0;
   bool tout_trace_ = false;  // every kind traced from the first block up to the last line
   std::vector<changement_objet> changements_;  // in order: the first of a cell has its start
+  std::vector<case_partagee> partagees_;       // at the end of the turn played last
   std::vector<t_coordonnees> masquees_;        // a robot's cell the display covered with a wreck
   std::vector<std::int32_t> morts_du_tour_;
   std::vector<t_coordonnees> changees_;
@@ -128,6 +162,7 @@ struct etat_rejeu::instantane {
   bool tout_trace = false;
   t_tableau<robot_rejoue> robots;
   std::vector<changement_objet> changements;
+  std::vector<case_partagee> partagees;
   std::vector<t_objet_statique> objets;  // the cells of `changements`, at that turn
   std::vector<t_coordonnees> masquees;
   std::vector<std::pair<t_coordonnees, naturel>> occupees;

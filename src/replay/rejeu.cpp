@@ -157,9 +157,11 @@ partie_chargee charge(const apercu_trace& apercu, const options_rejeu& options) 
 
 // Every turn played and checked before anything is shown or written.
 std::unique_ptr<partie_rejouee> verifie(fichier_entree& fichier, const apercu_trace& apercu,
-                                        partie_chargee& p) {
+                                        partie_chargee& p, bool decisions) {
   try {
-    return std::make_unique<partie_rejouee>(fichier, apercu, *p.labyrinthe, *p.robots);
+    return std::make_unique<partie_rejouee>(
+        fichier, apercu, *p.labyrinthe, *p.robots,
+        regle_de_decision{.verifiee = decisions, .equipes_sans_regle = {}});
   } catch (const contradiction_trace& e) {
     erreur("La trace ne correspond pas aux fichiers de la partie, ligne " +
                std::to_string(e.ligne()) + " :",
@@ -248,9 +250,16 @@ int deroule(const options_rejeu& options) {
   } catch (const erreur_trace& e) {
     trace_incorrecte(e);
   }
-  const bornes b = bornes_de(options, apercu.nombre_tours);
+  const bornes b = options.verifier ? bornes{} : bornes_de(options, apercu.nombre_tours);
   partie_chargee p = charge(apercu, options);
-  const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
+  const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p, options.verifier);
+  if (options.verifier) {
+    std::cout.flush();
+    std::cerr << ' ' << partie->nombre_tours() << " tours, " << partie->lignes_verifiees()
+              << " lignes, " << partie->decisions_verifiees() << " decisions verifiees"
+              << std::endl;
+    return rejeu_termine;
+  }
   partie->montre_lignes_robots(!options.silencieux);
   const bool finie = affiche_preambule(*partie);
   const bilan_rejeu bilan = bilan_de(apercu, finie, b.jusqu_a);

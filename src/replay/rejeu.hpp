@@ -35,7 +35,10 @@ struct options_rejeu {
   std::int64_t pas = 1;                   // pictures and animation: one every `pas` turns
   std::int32_t vitesse = vitesse_defaut;  // the game's speed level the replay starts at
   bool ecraser = false;                   // old tour_*.png of the folder removed first
-  bool silencieux = false;                // the robots' lines are not printed
+  // Every check and nothing else: no window, no picture; what was checked said on the error
+  // output.
+  bool verifier = false;
+  bool silencieux = false;  // the robots' lines are not printed
 };
 
 int rejoue(const options_rejeu& options);

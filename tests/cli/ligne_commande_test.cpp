@@ -64,6 +64,36 @@ TEST(ligne_commande, les_options_du_rejeu) {
   EXPECT_TRUE(analyse({"--rejouer", "t", "--images", "d", "--ecraser"}).rejeu.ecraser);
 }
 
+// --verifier takes the trace and the game's files only: it shows and writes nothing.
+TEST(ligne_commande, la_verification) {
+  const ligne_commande l = analyse({"--verifier", "t", "--labyrinthe", "l", "--robots=r"});
+  ASSERT_EQ(l.quoi, action::rejouer) << l.erreur;
+  EXPECT_TRUE(l.rejeu.verifier);
+  EXPECT_EQ(l.rejeu.fichier_trace, "t");
+  EXPECT_EQ(l.rejeu.labyrinthe, "l");
+  EXPECT_EQ(l.rejeu.robots, "r");
+  EXPECT_FALSE(analyse({"--rejouer", "t"}).rejeu.verifier);
+  struct cas {
+    std::vector<std::string> arguments;
+    std::string erreur;
+  };
+  for (const cas& c : std::vector<cas>{
+           {{"--verifier"}, "L'option --verifier attend un nom de fichier"},
+           {{"--verifier", "t", "--images", "d"}, "L'option --images ne va pas avec --verifier"},
+           {{"--verifier", "t", "--depuis", "3"}, "L'option --depuis ne va pas avec --verifier"},
+           {{"--verifier", "t", "--rejouer", "t"},
+            "Les options --verifier et --rejouer ne vont pas ensemble"},
+           {{"--partie", "l", "r", "--verifier", "t"},
+            "Les options --verifier et --partie ne vont pas ensemble"},
+           {{"--verifier", "t", "x"},
+            "Argument inattendu : x (pour rejouer une trace : tolvek --rejouer x)"},
+       }) {
+    const ligne_commande e = analyse(c.arguments);
+    EXPECT_EQ(e.quoi, action::erreur) << c.erreur;
+    EXPECT_EQ(e.erreur, " Erreur :  " + c.erreur);
+  }
+}
+
 TEST(ligne_commande, les_options_de_la_partie) {
   ligne_commande l = analyse({"--partie", "lab.txt", "robots.txt"});
   ASSERT_EQ(l.quoi, action::partie) << l.erreur;

@@ -213,7 +213,7 @@ TEST_F(rejeu, aide_version_et_erreurs_d_usage) {
        " Erreur :  Argument inattendu : trace.txt (pour rejouer une trace : tolvek --rejouer "
        "trace.txt)\n"},
       {"--rejouer --images d", 2, "", " Erreur :  L'option --rejouer attend un nom de fichier\n"},
-      {"--ver", 0, " tolvek 1.0\n", ""},
+      {"--vers", 0, " tolvek 1.0\n", ""},
   };
   for (const cas& c : table) {
     SCOPED_TRACE(c.arguments);

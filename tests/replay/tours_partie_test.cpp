@@ -77,12 +77,15 @@ TEST(tours_partie, chaque_tour_depuis_n_importe_quel_tour) {
       }
   }
   std::vector<t_coordonnees> ignorees;
-  tours.va_au_tour(19, ignorees);
+  tours.va_au_tour(18, ignorees);
+  const pas_rejeu avant_dernier = tours.suivant();
+  ASSERT_FALSE(avant_dernier.lignes_console.empty());
+  EXPECT_NE(avant_dernier.lignes_console.back().find(" R"), std::string::npos);
+  // The stop turn has no robot line, and the ranking after it belongs to the end's summary.
   const pas_rejeu dernier = tours.suivant();
-  ASSERT_FALSE(dernier.lignes_console.empty());
   for (const std::string& l : dernier.lignes_console)
     EXPECT_EQ(l.find("place"), std::string::npos) << l;
-  EXPECT_NE(dernier.lignes_console.back().find(" R"), std::string::npos);
+  EXPECT_EQ(dernier.lignes_console.size(), 0u);
   EXPECT_THROW(tours.suivant(), std::out_of_range);
   EXPECT_THROW(tours.va_au_tour(21, ignorees), std::out_of_range);
 }

@@ -85,9 +85,14 @@ inline std::string trace_classement(const std::vector<rang>& robots, int nombre_
          "  Duree de vie : " + (r.duree == 0 ? std::string("En vie") : std::to_string(r.duree)) +
          "\r\n";
   c += "\r\n\r\n" + filet('#') + " CLASSEMENT EQUIPES\r\n\r\n";
-  for (int e = 1; e <= nombre_equipes; ++e)
-    c += " " + largeur_2(e) + "e place :  Equipe no" + largeur_2(e) + "  a detruit  0 robots " +
-         "et possede  1 robots vivants\r\n";
+  // A team's kills are its robots'.
+  for (int e = 1; e <= nombre_equipes; ++e) {
+    int tues = 0;
+    for (const rang& r : robots)
+      if (r.equipe == e) tues += r.tues;
+    c += " " + largeur_2(e) + "e place :  Equipe no" + largeur_2(e) + "  a detruit " +
+         largeur_2(tues) + " robots " + "et possede  1 robots vivants\r\n";
+  }
   return c;
 }
 
