@@ -1,6 +1,7 @@
 // Loading a large maze: the real size and cell loaders on a closed 4000 x 4000 maze file,
 // against a plain read of the same file's bytes and against the creation of the maze alone.
-// Prints the ratios and the peak memory of the process against the size of the cells.
+// Loading does both, so it should take less than the two apart. Prints the ratios and the peak
+// memory of the process against the size of the cells.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -136,6 +137,9 @@ int main(int argc, char** argv) {
   if (chargement != fin && octets != fin)
     std::cout << "chargement / lecture des octets : " << chargement->second / octets->second
               << " (objectif <= 2)\n";
+  if (chargement != fin && octets != fin && creation != fin)
+    std::cout << "chargement / (lecture des octets + creation) : "
+              << chargement->second / (octets->second + creation->second) << " (objectif < 1)\n";
   if (chargement != fin && octets != fin && creation != fin)
     std::cout << "(chargement - creation) / lecture des octets : "
               << (chargement->second - creation->second) / octets->second << '\n';

@@ -1,9 +1,15 @@
 #include "formats/chargeur_labyrinthe.hpp"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/fichier_entree.hpp"
 #include "formats/fin_programme.hpp"
@@ -54,6 +60,14 @@ constexpr t_case cases[] = {
     {t_aspect_physique::espace_libre, t_objet_statique::robot_detruis, 0},
 };
 
+static_assert(sizeof(t_case) == 8 && static_cast<int>(t_aspect_physique::mur) == 0 &&
+                  static_cast<int>(t_aspect_physique::espace_libre) == 1 &&
+                  static_cast<int>(t_objet_statique::generateur) == 0 &&
+                  static_cast<int>(t_objet_statique::robot_detruis) == 1 &&
+                  static_cast<int>(t_objet_statique::rien) == 2,
+              "the cells are written as words: the aspect in the first byte, the object in the "
+              "second, zero elsewhere (no robot)");
+
 constexpr std::array<std::int8_t, 256> genres = [] {
   std::array<std::int8_t, 256> g{};
   g.fill(-1);
@@ -63,6 +77,52 @@ constexpr std::array<std::int8_t, 256> genres = [] {
   g['T'] = 3;
   return g;
 }();
+
+#if defined(__SSE2__)
+constexpr std::size_t largeur_paquet = 16;
+
+// The cells of 16 bytes that are all cell characters, written at `cellule`; false, with nothing
+// written, when one of them is not. The hot path of a large maze: a line of the file is mostly a
+// run of cells, and this makes 16 of them in a few vector operations instead of 16 lookups. The
+// cells are not read again while the maze is loaded, so they go to memory without passing
+// through the cache when they can (a 16-byte boundary): a maze of 128 MB then costs no more
+// than its memory's first touch.
+bool paquet_de_cases(const char* octets, t_case* cellule) {
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(octets));
+  const __m128i mur = _mm_cmpeq_epi8(b, _mm_set1_epi8('#'));
+  const __m128i generateur = _mm_cmpeq_epi8(b, _mm_set1_epi8('G'));
+  const __m128i epave = _mm_cmpeq_epi8(b, _mm_set1_epi8('T'));
+  const __m128i libre = _mm_cmpeq_epi8(b, _mm_set1_epi8(' '));
+  const __m128i connus = _mm_or_si128(_mm_or_si128(mur, libre), _mm_or_si128(generateur, epave));
+  if (_mm_movemask_epi8(connus) != 0xFFFF) return false;
+  const __m128i un = _mm_set1_epi8(1);
+  // Aspect: 0 for a wall, 1 otherwise. Object: 0 generator, 1 wreck, 2 nothing.
+  const __m128i aspect = _mm_andnot_si128(mur, un);
+  const __m128i objet = _mm_sub_epi8(
+      _mm_add_epi8(un, un),
+      _mm_or_si128(_mm_and_si128(generateur, _mm_add_epi8(un, un)), _mm_and_si128(epave, un)));
+  const __m128i zero = _mm_setzero_si128();
+  // Bytes to words (aspect, object), words to double words, double words to cells.
+  const __m128i mots[2] = {_mm_unpacklo_epi8(aspect, objet), _mm_unpackhi_epi8(aspect, objet)};
+  auto* sortie = reinterpret_cast<__m128i*>(cellule);
+  const bool aligne = (reinterpret_cast<std::uintptr_t>(cellule) & 15) == 0;
+  for (const __m128i& mot : mots) {
+    const __m128i doubles[2] = {_mm_unpacklo_epi16(mot, zero), _mm_unpackhi_epi16(mot, zero)};
+    for (const __m128i& double_mot : doubles) {
+      const __m128i a = _mm_unpacklo_epi32(double_mot, zero);
+      const __m128i c = _mm_unpackhi_epi32(double_mot, zero);
+      if (aligne) {
+        _mm_stream_si128(sortie++, a);
+        _mm_stream_si128(sortie++, c);
+      } else {
+        _mm_storeu_si128(sortie++, a);
+        _mm_storeu_si128(sortie++, c);
+      }
+    }
+  }
+  return true;
+}
+#endif
 
 }  // namespace
 
@@ -102,6 +162,16 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
         bloc, static_cast<std::streamsize>(manquantes < taille_bloc ? manquantes : taille_bloc));
     if (lus <= 0) erreur_manque(sortie);
     for (std::streamsize i = 0; i < lus; ++i) {
+#if defined(__SSE2__)
+      // Every byte of a whole packet is a cell, so the cells still missing hold them all.
+      if (static_cast<std::size_t>(lus - i) >= largeur_paquet &&
+          paquet_de_cases(bloc + i, cellule)) {
+        cellule += largeur_paquet;
+        i += largeur_paquet - 1;
+        fins_de_ligne = 0;
+        continue;
+      }
+#endif
       const unsigned char octet = static_cast<unsigned char>(bloc[i]);
       const std::int8_t genre = genres[octet];
       if (genre >= 0) {
@@ -124,6 +194,9 @@ std::unique_ptr<t_labyrinthe> cree_lab(std::istream& fichier_labyrinthe, const d
       if (++fins_de_ligne > lecture_sans_donnee_max) lecture_sans_fin(tampon);
     }
   }
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
   return labyrinthe;
 }
 

@@ -123,6 +123,14 @@ std::unique_ptr<t_tab_donnees_robots> cree_tab_donnees_robots(
   const dimensions& dims = labyrinthe.dims();
   // Grown robot after robot, as for the team counts: the table costs what the file holds.
   std::vector<t_donnees_robot> robots;
+  // One mark per maze cell, in the maze's own order, set once a robot takes the cell: each new
+  // robot is checked against all the earlier ones in one look, whatever their number. A bit a
+  // cell is a 64th of the maze itself.
+  std::vector<bool> occupees(labyrinthe.nombre_cases());
+  const auto rang = [&](const t_coordonnees& c) {
+    return static_cast<std::size_t>(c.y - 1) * static_cast<std::size_t>(dims.largeur_labyrinthe()) +
+           static_cast<std::size_t>(c.x - 1);
+  };
   lecteur fichier(fichier_robots);
   std::int64_t no_robot = 1;
   try {
@@ -132,9 +140,8 @@ std::unique_ptr<t_tab_donnees_robots> cree_tab_donnees_robots(
         t_donnees_robot robot{};
         robot.coordonnees.x = ligne.nombre(fichier, 1, dims.largeur_labyrinthe());
         robot.coordonnees.y = ligne.nombre(fichier, 1, dims.hauteur_labyrinthe());
-        for (const t_donnees_robot& precedent : robots)
-          if (precedent.coordonnees == robot.coordonnees)
-            ligne.erreur("Coordonnees deja prise par un robot");
+        const std::size_t rang_case = rang(robot.coordonnees);
+        if (occupees[rang_case]) ligne.erreur("Coordonnees deja prise par un robot");
         // A generator or a wreck under the robot is fine; only walls are refused.
         if (labyrinthe[robot.coordonnees].aspect_physique == t_aspect_physique::mur)
           ligne.erreur("Le robot sera place sur un mur");
@@ -147,6 +154,7 @@ std::unique_ptr<t_tab_donnees_robots> cree_tab_donnees_robots(
         // The file gives no facing; every robot starts facing north.
         robot.direction = t_direction::nord;
         robots.push_back(robot);
+        occupees[rang_case] = true;
       }
     }
   } catch (const fin_fichier&) {

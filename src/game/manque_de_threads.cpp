@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 #include <string_view>
+#include <vector>
 
 namespace tolvek {
 
@@ -90,16 +91,21 @@ std::optional<std::filesystem::path> dossier_pids() {
   return v2;
 }
 
-// The first group, from this process's own up to the root, whose tasks reach its pids.max.
-std::optional<releve_limites::compte> cgroup_plein() {
+// The first group, from this process's own up to the root, whose tasks reach its pids.max. With
+// `en_plus` more tasks to come, the group that has the least room and that they would fill.
+std::optional<releve_limites::compte> cgroup_plein(long long en_plus) {
+  std::optional<releve_limites::compte> plein;
   std::optional<std::filesystem::path> dossier = dossier_pids();
   for (; dossier && dossier->string().starts_with("/sys/fs/cgroup/");
        dossier = dossier->parent_path()) {
     const long long maximum = nombre_dans((*dossier / "pids.max").string(), sans_limite);
     const long long en_usage = nombre_dans((*dossier / "pids.current").string(), 0);
-    if (en_usage >= maximum) return releve_limites::compte{en_usage, maximum};
+    if (en_usage + en_plus < maximum) continue;
+    if (en_plus == 0) return releve_limites::compte{en_usage, maximum};
+    if (!plein || maximum - en_usage < plein->maximum - plein->en_usage)
+      plein = releve_limites::compte{en_usage, maximum};
   }
-  return std::nullopt;
+  return plein;
 }
 
 long long zones_de_memoire() {
@@ -115,42 +121,94 @@ long long en_long(rlim_t valeur) {
 
 }  // namespace
 
-releve_limites releve_limites_systeme() {
+namespace {
+
+// The limits and their use now. With `en_plus` more tasks to come, the memory's mappings are not
+// read, and the user's tasks are only counted (a walk through /proc) when the whole system's and
+// the new ones could reach RLIMIT_NPROC: below it, the user's own cannot either.
+releve_limites releve(long long en_plus) {
   rlimit nproc{RLIM_INFINITY, RLIM_INFINITY};
   rlimit espace{RLIM_INFINITY, RLIM_INFINITY};
   ::getrlimit(RLIMIT_NPROC, &nproc);
   ::getrlimit(RLIMIT_AS, &espace);
   const long long threads = threads_du_systeme();
+  const bool ignore = nproc_ignore();
+  const long long max_utilisateur = en_long(nproc.rlim_cur);
+  const bool compte_utilisateur = en_plus == 0 || (!ignore && threads + en_plus >= max_utilisateur);
   return {
-      .pids_cgroup = cgroup_plein(),
-      .nproc_ignore = nproc_ignore(),
-      .taches_utilisateur = {taches_de_l_utilisateur(), en_long(nproc.rlim_cur)},
+      .pids_cgroup = cgroup_plein(en_plus),
+      .nproc_ignore = ignore,
+      .taches_utilisateur = {compte_utilisateur ? taches_de_l_utilisateur() : threads,
+                             max_utilisateur},
       .threads_systeme = {threads, nombre_dans("/proc/sys/kernel/threads-max", sans_limite)},
       .numeros_processus = {threads, nombre_dans("/proc/sys/kernel/pid_max", sans_limite)},
-      .zones_memoire = {zones_de_memoire(), nombre_dans("/proc/sys/vm/max_map_count", sans_limite)},
+      .zones_memoire = {en_plus == 0 ? zones_de_memoire() : 0,
+                        nombre_dans("/proc/sys/vm/max_map_count", sans_limite)},
       .espace_adresses = espace.rlim_cur,
   };
 }
 
+const std::string debut_limite = "           (limite atteinte : ";
+
+std::string n(long long valeur) { return std::to_string(valeur); }
+
+// The limits that count tasks, in the order of the kernel's own checks: for each, the tasks it
+// still lets be created, and its line.
+struct limite_de_taches {
+  long long place;
+  std::string ligne;
+};
+
+std::vector<limite_de_taches> limites_de_taches(const releve_limites& r) {
+  std::vector<limite_de_taches> limites;
+  if (r.pids_cgroup)
+    limites.push_back(
+        {r.pids_cgroup->maximum - r.pids_cgroup->en_usage,
+         debut_limite + "pids.max du cgroup, " + n(r.pids_cgroup->maximum) + " taches)"});
+  if (!r.nproc_ignore)
+    limites.push_back({r.taches_utilisateur.maximum - r.taches_utilisateur.en_usage,
+                       debut_limite + "RLIMIT_NPROC, " + n(r.taches_utilisateur.maximum) +
+                           " taches par utilisateur, ulimit -u)"});
+  limites.push_back({r.threads_systeme.maximum - r.threads_systeme.en_usage,
+                     debut_limite + n(r.threads_systeme.maximum) +
+                         " threads dans le systeme, /proc/sys/kernel/threads-max)"});
+  limites.push_back({r.numeros_processus.maximum - numeros_reserves - r.numeros_processus.en_usage,
+                     debut_limite + n(r.numeros_processus.maximum) +
+                         " numeros de processus, /proc/sys/kernel/pid_max)"});
+  return limites;
+}
+
+}  // namespace
+
+releve_limites releve_limites_systeme() { return releve(0); }
+
+std::optional<std::string> limite_de_taches_pour(long long taches) {
+  if (taches <= 0) return std::nullopt;
+  return limite_de_taches_pour(releve(taches - 1), taches);
+}
+
+std::optional<std::string> limite_de_taches_pour(const releve_limites& releve, long long taches) {
+  if (taches <= 0) return std::nullopt;
+  // The one that fills first as the threads are created one by one; the last of them finds the
+  // others there. On a tie, the first the kernel checks.
+  const std::vector<limite_de_taches> limites = limites_de_taches(releve);
+  const limite_de_taches* premiere = nullptr;
+  for (const limite_de_taches& l : limites)
+    if (l.place < taches && (premiere == nullptr || l.place < premiere->place)) premiere = &l;
+  if (premiere == nullptr) return std::nullopt;
+  return premiere->ligne;
+}
+
 std::string limite_atteinte(const releve_limites& r) {
-  const std::string debut = "           (limite atteinte : ";
-  const auto n = [](long long valeur) { return std::to_string(valeur); };
-  if (r.pids_cgroup) return debut + "pids.max du cgroup, " + n(r.pids_cgroup->maximum) + " taches)";
-  if (!r.nproc_ignore && r.taches_utilisateur.en_usage >= r.taches_utilisateur.maximum)
-    return debut + "RLIMIT_NPROC, " + n(r.taches_utilisateur.maximum) +
-           " taches par utilisateur, ulimit -u)";
-  if (r.threads_systeme.en_usage >= r.threads_systeme.maximum)
-    return debut + n(r.threads_systeme.maximum) +
-           " threads dans le systeme, /proc/sys/kernel/threads-max)";
-  if (r.numeros_processus.en_usage + numeros_reserves >= r.numeros_processus.maximum)
-    return debut + n(r.numeros_processus.maximum) +
-           " numeros de processus, /proc/sys/kernel/pid_max)";
+  for (const limite_de_taches& l : limites_de_taches(r))
+    if (l.place <= 0) return l.ligne;
   if (r.zones_memoire.en_usage + zones_par_thread > r.zones_memoire.maximum)
-    return debut + n(r.zones_memoire.maximum) + " zones de memoire, /proc/sys/vm/max_map_count)";
+    return debut_limite + n(r.zones_memoire.maximum) +
+           " zones de memoire, /proc/sys/vm/max_map_count)";
   if (r.espace_adresses != RLIM_INFINITY)
-    return debut + "RLIMIT_AS, " + n(static_cast<long long>(r.espace_adresses / 1024)) +
+    return debut_limite + "RLIMIT_AS, " + n(static_cast<long long>(r.espace_adresses / 1024)) +
            " Ko d'espace d'adresses, ulimit -v)";
-  return debut + "la memoire du systeme)";
+  return debut_limite + "la memoire du systeme)";
 }
 
 manque_de_threads::manque_de_threads() {

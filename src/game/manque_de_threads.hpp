@@ -9,6 +9,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tolvek {
 
@@ -36,11 +37,21 @@ releve_limites releve_limites_systeme();
 // "           (limite atteinte : RLIMIT_NPROC, 20 taches par utilisateur, ulimit -u)".
 std::string limite_atteinte(const releve_limites& releve);
 
+// The line of limite_atteinte when `taches` more threads cannot all be created for a limit that
+// counts tasks (a control group's pids.max, RLIMIT_NPROC, threads-max, pid_max): the one they
+// would fill first. Nothing when they fit, as far as counts tell: memory and address space are
+// only known by trying.
+std::optional<std::string> limite_de_taches_pour(long long taches);
+// The same on a reading made with `taches - 1` tasks to come (the use as it is now).
+std::optional<std::string> limite_de_taches_pour(const releve_limites& releve, long long taches);
+
 // Raised in place of the thread library's error when a thread cannot be created: a lack of
 // memory to every handler of one, with the limit read at the moment it was raised.
 class manque_de_threads : public std::bad_alloc {
  public:
   manque_de_threads();
+  // A shortage known before any thread is created, with the limit it meets.
+  explicit manque_de_threads(std::string limite) : limite_(std::move(limite)) {}
   const char* what() const noexcept override { return "manque de threads"; }
   const std::string& limite() const { return limite_; }
 

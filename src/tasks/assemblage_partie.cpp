@@ -1,6 +1,7 @@
 #include "tasks/assemblage_partie.hpp"
 
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -14,6 +15,21 @@
 namespace tolvek {
 
 namespace {
+
+// The robots and the supervisor: the threads the assembly makes whatever other tasks come. When
+// the limits that count tasks leave no room for them, the shortage is known now, before a robot
+// task or a thread is made: a file of a million robots is refused as fast as it is read.
+// Below this many threads, creating them until one fails costs no more than reading the limits
+// (about 0.1 ms, a few percent of a small game's start-up in a series): they are not read then.
+constexpr std::int64_t threads_sans_releve = 256;
+
+std::int32_t robots_qui_ont_leur_place(const moteur& jeu) {
+  const std::int32_t robots = jeu.dims.nombre_robots();
+  if (std::int64_t{robots} + 1 < threads_sans_releve) return robots;
+  if (std::optional<std::string> limite = limite_de_taches_pour(std::int64_t{robots} + 1))
+    throw manque_de_threads(*std::move(limite));
+  return robots;
+}
 
 std::vector<std::unique_ptr<t_tache_robot>> cree_robots(moteur& jeu, sync::entree_par_tour& tours) {
   std::vector<std::unique_ptr<t_tache_robot>> robots;
@@ -34,9 +50,9 @@ std::vector<t_tache_robot*> pointeurs(const std::vector<std::unique_ptr<t_tache_
 
 assemblage_partie::assemblage_partie(moteur& jeu, const durees& temps)
     : jeu_(jeu),
-      tours_(jeu.dims.nombre_robots(), jeu.ordre_fixe
-                                           ? sync::entree_par_tour::reveil::relais
-                                           : sync::entree_par_tour::reveil_selon_processeurs()),
+      tours_(robots_qui_ont_leur_place(jeu),
+             jeu.ordre_fixe ? sync::entree_par_tour::reveil::relais
+                            : sync::entree_par_tour::reveil_selon_processeurs()),
       robots_(cree_robots(jeu, tours_)),
       superviseur_(jeu, tours_, pointeurs(robots_), temps) {}
 

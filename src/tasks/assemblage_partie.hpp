@@ -40,6 +40,9 @@ struct autres_taches {
 class assemblage_partie {
  public:
   // `jeu` must outlive the assembly; so must every task given to lancer, created after it.
+  // Raises manque_de_threads, before making anything, when a limit that counts tasks leaves no
+  // room for the robots' and the supervisor's threads (a few hundred at least: fewer are made
+  // and their shortage found by lancer).
   explicit assemblage_partie(moteur& jeu, const durees& temps = {});
   assemblage_partie(const assemblage_partie&) = delete;
   assemblage_partie& operator=(const assemblage_partie&) = delete;

@@ -45,6 +45,9 @@ class tache_superviseur {
   void pause(bool etat) { pause_.appeler(etat); }
   void change_duree_tour(std::chrono::nanoseconds duree) { change_duree_tour_.appeler(duree); }
 
+  // The pause's entry, for observers: a test waits on it until a call is pending.
+  sync::entree_base& entree_pause() { return pause_; }
+
   // The display's entry, for the task that calls it.
   sync::entree<bool()>& entree_synchronise_affichage() { return synchronise_affichage_; }
 

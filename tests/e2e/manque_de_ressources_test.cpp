@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/autre_utilisateur.hpp"
 #include "common/dossier_temporaire.hpp"
 #include "common/fichiers_generes.hpp"
 #include "common/place_pour_threads.hpp"
@@ -158,6 +159,11 @@ TEST(manque_de_ressources, la_limite_de_taches_par_utilisateur_est_nommee) {
     uid = nobody->pw_uid;
     jeu.utilisateur = nobody->pw_uid;
     jeu.groupe = nobody->pw_gid;
+    // The build may lie where nobody cannot go; the test's folder is open to all.
+    jeu.chemin = essai::copie_pour_tous(TOLVEK_BINAIRE, dossier.chemin());
+    const std::string raison = essai::pourquoi_inaccessible(nobody->pw_uid, nobody->pw_gid,
+                                                            {dossier.chemin()}, jeu.chemin);
+    if (!raison.empty()) GTEST_SKIP() << "nobody ne peut pas lancer le jeu : " << raison;
   }
   const long limite = taches_de(uid) + place;
   jeu.limites.push_back({RLIMIT_NPROC, static_cast<rlim_t>(limite)});

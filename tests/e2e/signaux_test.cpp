@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/attente_en_poll.hpp"
 #include "common/pty.hpp"
 #include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
@@ -101,7 +102,23 @@ TEST_P(signaux, le_programme_s_arrete_en_rendant_le_terminal_et_la_trace) {
   // Let the program reach its wait for input, a moment the screen cannot show: nothing more is
   // printed once the prompt is out. ThreadSanitizer holds back a signal that comes
   // between two of its hooks until the next one, which a read blocked for ever never reaches.
-  std::this_thread::sleep_for(200ms);
+  // The console waits in poll over the terminal and its wake-up pipe. During the game the keys
+  // are only looked at, between sleeps, and no wait blocks; what is awaited there is the trace
+  // copy of the robot lines seen, which the program writes once their block is whole (a line
+  // can reach the screen a moment before it).
+  if (c.quand != moment::partie) {
+    ASSERT_TRUE(essai::attendre_en_poll(terminal->pid(), 2, 10s)) << terminal->ecran();
+  } else {
+    const auto tout_dans_la_trace = [&] {
+      const std::string trace = dossier.lit("trace.txt");
+      for (const std::string& ligne : vues)
+        if (trace.find(ligne) == std::string::npos) return false;
+      return true;
+    };
+    const auto echeance = std::chrono::steady_clock::now() + 10s;
+    while (!tout_dans_la_trace() && std::chrono::steady_clock::now() < echeance)
+      std::this_thread::sleep_for(1ms);
+  }
   terminal->signaler(c.signal);
   const auto fin = terminal->attendre_fin();
   ASSERT_TRUE(fin.has_value()) << terminal->ecran();

@@ -122,6 +122,48 @@ INSTANTIATE_TEST_SUITE_P(
                     true}),
     [](const auto& info) { return std::string(info.param.nom); });
 
+// A long line is read many cells at a time: one character that is not a cell, at any place of
+// such a run, is still refused, and a line end at any place still only separates cells.
+constexpr int largeur_ligne = 48;
+
+std::string cases_melees(int largeur) {
+  const std::string motif = "# GT##  G T#";
+  std::string ligne;
+  for (int x = 0; x < largeur; ++x) ligne += motif[static_cast<std::size_t>(x) % motif.size()];
+  return ligne;
+}
+
+TEST(labyrinthe, un_caractere_inconnu_a_toute_place_d_une_longue_ligne_est_refuse) {
+  // A CR alone, a blank that is not a space, a letter, a zero byte, a wall with its high bit set.
+  for (const char inconnu : {'\r', '\t', 'g', '\0', static_cast<char>('#' | 0x80)}) {
+    for (int place = 0; place < largeur_ligne; ++place) {
+      SCOPED_TRACE(testing::Message() << "caractere " << int{inconnu} << ", place " << place);
+      std::string ligne = cases_melees(largeur_ligne);
+      ligne[static_cast<std::size_t>(place)] = inconnu;
+      // A wall after the line's cells: a CR at their last place is alone, not a CR LF.
+      const auto r = charge(entete + "1 " + std::to_string(largeur_ligne) + "\n" + ligne + "#\n");
+      EXPECT_TRUE(r.fin_programme);
+      EXPECT_EQ(r.sortie, erreur_caracteres);
+    }
+  }
+}
+
+TEST(labyrinthe, une_fin_de_ligne_a_toute_place_d_une_longue_ligne_separe_seulement) {
+  const std::string cases = cases_melees(largeur_ligne);
+  for (const std::string fin : {"\n", "\r\n", "\n\n\r\n"}) {
+    for (int place = 0; place <= largeur_ligne; ++place) {
+      SCOPED_TRACE(testing::Message()
+                   << "fin " << testing::PrintToString(fin) << ", place " << place);
+      std::string texte = cases;
+      texte.insert(static_cast<std::size_t>(place), fin);
+      const auto r = charge(entete + "2 " + std::to_string(largeur_ligne / 2) + "\n" + texte);
+      ASSERT_FALSE(r.fin_programme) << r.sortie;
+      EXPECT_EQ(r.plan(), (std::vector<std::string>{cases.substr(0, largeur_ligne / 2),
+                                                    cases.substr(largeur_ligne / 2)}));
+    }
+  }
+}
+
 TEST(labyrinthe, la_lecture_s_arrete_sur_la_derniere_case) {
   std::istringstream fichier(entete + "2 2\n##\n##suite");
   std::ostringstream sortie;

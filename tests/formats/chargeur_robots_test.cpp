@@ -123,6 +123,16 @@ INSTANTIATE_TEST_SUITE_P(
         cas_refuse{"meme_case_avant_energie_negative",
                    "3 1\n3\n2 2 1 1 1 1 A\n3 4 1 1 1 1 B\n3 4 -1 1 1 1 C\n",
                    ligne_incorrecte(13, deja_prise)},
+        // Every earlier robot counts, the first one too, whatever the robots between.
+        cas_refuse{"meme_case_que_le_premier",
+                   "5 2\n3 2\n2 4 1 1 1 1 A\n4 2 1 1 1 1 B\n4 4 1 1 1 1 C\n2 2 1 1 1 1 D\n"
+                   "2 4 1 1 1 1 E\n",
+                   ligne_incorrecte(15, deja_prise)},
+        // The taken cell is found before the wall of the same line could be: x and y are both
+        // read first.
+        cas_refuse{"meme_case_puis_mur_suivant",
+                   "3 1\n3\n4 4 1 1 1 1 A\n4 4 1 1 1 1 B\n3 3 1 1 1 1 C\n",
+                   ligne_incorrecte(12, deja_prise)},
         // The last two letters of a 10-letter name are read as the next robot's x.
         cas_refuse{"nom_de_dix_lettres", "2 1\n2\n2 2 1 1 1 1 ABCDEFGHIJ\n4 4 1 1 1 1 B\n",
                    ligne_incorrecte(12, invalide)},
@@ -173,6 +183,13 @@ INSTANTIATE_TEST_SUITE_P(
             {2, 1},
             {"[Alpha   ] equipe 1 (2,2) NORD 60 10 6 2", "[Bravo   ] equipe 1 (4,4) NORD 50 15 4 1",
              "[Charlie ] equipe 2 (2,4) NORD 0 0 0 0"}},
+        // (2,4) and (4,2), (2,3) and (3,2): cells of the same numbers are different cells.
+        cas_accepte{
+            "coordonnees_inversees",
+            "4 1\n4\n2 4 1 1 1 1 A\n4 2 1 1 1 1 B\n2 3 1 1 1 1 C\n3 2 1 1 1 1 D\n",
+            {4},
+            {"[A       ] equipe 1 (2,4) NORD 1 1 1 1", "[B       ] equipe 1 (4,2) NORD 1 1 1 1",
+             "[C       ] equipe 1 (2,3) NORD 1 1 1 1", "[D       ] equipe 1 (3,2) NORD 1 1 1 1"}},
         cas_accepte{
             "equipe_vide",
             "2 3\n1 0 1\n2 2 1 1 1 1 A\n4 4 1 1 1 1 C\n",

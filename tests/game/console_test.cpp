@@ -7,10 +7,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <string>
 
 #include "common/pty.hpp"
 
@@ -36,15 +38,29 @@ void attend_meme_mode(const termios& a, const termios& b) {
   EXPECT_EQ(a.c_cc[VTIME], b.c_cc[VTIME]);
 }
 
+// No key is ever typed: each call must return on its own, and a hundred of them in a row within
+// two seconds, which no wait for a key, nor for any delay of the console (the 50 ms given to an
+// escape sequence), would allow.
 TEST(console_terminal, lit_immediat_sans_frappe_rend_la_main_aussitot) {
+  constexpr int appels = 100;
   pty p([] {
     installe();
-    char c = 0;
-    const bool disponible = lit_immediat(c);
-    std::cout << "disponible=" << disponible << std::endl;
+    int disponibles = 0;
+    const auto debut = std::chrono::steady_clock::now();
+    for (int k = 0; k < appels; ++k) {
+      char c = 0;
+      disponibles += lit_immediat(c) ? 1 : 0;
+    }
+    const auto duree = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - debut);
+    std::cout << "disponibles=" << disponibles << " en " << duree.count() << " ms" << std::endl;
     return 0;
   });
-  EXPECT_TRUE(p.attendre("disponible=0")) << p.ecran();
+  ASSERT_TRUE(p.attendre("disponibles=0 en ", std::chrono::seconds(5))) << p.ecran();
+  ASSERT_TRUE(p.attendre(" ms")) << p.ecran();
+  const std::string ecran = p.ecran();
+  const std::size_t debut = ecran.find(" en ") + 4;
+  EXPECT_LT(std::stol(ecran.substr(debut)), 2000) << ecran;
   const auto fin = p.attendre_fin();
   ASSERT_TRUE(fin);
   EXPECT_EQ(fin->code(), 0) << *fin;

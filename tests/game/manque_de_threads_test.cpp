@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace tolvek {
@@ -82,6 +83,76 @@ INSTANTIATE_TEST_SUITE_P(
                    "(limite atteinte : 65530 zones de memoire, /proc/sys/vm/max_map_count)"},
         cas_limite{"espace_adresses", [](releve_limites& r) { r.espace_adresses = 30000 * 1024; },
                    "(limite atteinte : RLIMIT_AS, 30000 Ko d'espace d'adresses, ulimit -v)"}),
+    [](const auto& info) { return std::string(info.param.nom); });
+
+// Before any thread is made: the limit that counts tasks and that this many more would fill
+// first, or none when they all fit (memory is only known by trying).
+struct cas_taches {
+  const char* nom;
+  void (*change)(releve_limites&);
+  long long taches;
+  const char* ligne;  // nullptr: they fit
+};
+
+void PrintTo(const cas_taches& c, std::ostream* os) { *os << c.nom; }
+
+class limite_de_taches : public testing::TestWithParam<cas_taches> {};
+
+TEST_P(limite_de_taches, est_celle_que_les_nouvelles_rempliraient_d_abord) {
+  releve_limites r = loin_de_tout();
+  GetParam().change(r);
+  const std::optional<std::string> limite = limite_de_taches_pour(r, GetParam().taches);
+  if (GetParam().ligne == nullptr) {
+    EXPECT_EQ(limite, std::nullopt);
+  } else {
+    EXPECT_EQ(limite, std::string(11, ' ') + GetParam().ligne);
+  }
+}
+
+const char* const ligne_nproc =
+    "(limite atteinte : RLIMIT_NPROC, 1000 taches par utilisateur, ulimit -u)";
+const char* const ligne_pid_max =
+    "(limite atteinte : 32768 numeros de processus, /proc/sys/kernel/pid_max)";
+
+INSTANTIATE_TEST_SUITE_P(
+    tableau, limite_de_taches,
+    testing::Values(
+        // 950 tasks left to the user, 99 600 to the system, 32 068 numbers.
+        cas_taches{"toutes_y_tiennent", [](releve_limites&) {}, 950, nullptr},
+        cas_taches{"une_de_trop_pour_l_utilisateur", [](releve_limites&) {}, 951, ligne_nproc},
+        // A million: the numbers run out long before the system's threads.
+        cas_taches{"un_million", [](releve_limites& r) { r.taches_utilisateur.maximum = 1 << 30; },
+                   1000000, ligne_pid_max},
+        cas_taches{"threads_max_avant_pid_max",
+                   [](releve_limites& r) {
+                     r.taches_utilisateur.maximum = 1 << 30;
+                     r.threads_systeme = {400, 20000};
+                   },
+                   25000,
+                   "(limite atteinte : 20000 threads dans le systeme, "
+                   "/proc/sys/kernel/threads-max)"},
+        // Root is never held by RLIMIT_NPROC.
+        cas_taches{"root", [](releve_limites& r) { r.nproc_ignore = true; }, 5000, nullptr},
+        cas_taches{"cgroup",
+                   [](releve_limites& r) {
+                     r.pids_cgroup = releve_limites::compte{400, 512};
+                   },
+                   200, "(limite atteinte : pids.max du cgroup, 512 taches)"},
+        // The same room in both: the one the kernel checks first.
+        cas_taches{"egalite",
+                   [](releve_limites& r) {
+                     r.taches_utilisateur = {50, 32118};
+                   },
+                   40000,
+                   "(limite atteinte : RLIMIT_NPROC, 32118 taches par utilisateur, ulimit -u)"},
+        // Neither the mappings nor the address space are counted before trying.
+        cas_taches{"zones_et_espace",
+                   [](releve_limites& r) {
+                     r.zones_memoire = {65529, 65530};
+                     r.espace_adresses = 30 << 20;
+                   },
+                   10, nullptr},
+        cas_taches{"aucune", [](releve_limites&) {}, 0, nullptr}),
     [](const auto& info) { return std::string(info.param.nom); });
 
 // The reading of this very process: it runs, so no count is at its limit.

@@ -1,12 +1,15 @@
 // 10 000 robots in one file: the loaders take them (every start cell checked against all the
-// earlier ones) and the real engine plays with them, display included, invariants checked.
+// earlier ones) and the real engine plays with them, display included, invariants checked, where
+// the machine lets a process have that many threads.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "common/fichiers_generes.hpp"
 #include "fixtures/partie_longue.hpp"
 #include "formats/chargement.hpp"
+#include "game/manque_de_threads.hpp"
 
 namespace tolvek {
 namespace {
@@ -30,6 +33,10 @@ TEST(dix_mille_robots, se_chargent_et_jouent) {
 #if defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "ThreadSanitizer follows far fewer live threads than 10 000";
 #endif
+  // A machine whose limits on tasks leave no room for the robots' threads (and the game's own
+  // few) cannot play it: said with the limit, as the game would say it.
+  if (const std::optional<std::string> limite = limite_de_taches_pour(nombre_robots + 4))
+    GTEST_SKIP() << "pas de place pour " << nombre_robots + 4 << " threads :\n" << *limite;
   acces_compteur compteur;
   moteur jeu(*c.dims, *c.labyrinthe, *c.robots, c.nombre_robots_initial, false, t_nom_fichier{}, 1,
              compteur);

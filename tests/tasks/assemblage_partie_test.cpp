@@ -1,12 +1,19 @@
 // The assembly's promises: robot thread k is robot k; its threads start together or not at all
 // (short of threads, lancer raises the memory shortage and every thread already created ends
-// without running); and games put together on their own engines play side by side, each with its
+// without running), and a shortage the task counts already tell is raised before anything is
+// made; and games put together on their own engines play side by side, each with its
 // own turns.
 #include "tasks/assemblage_partie.hpp"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <iostream>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -16,6 +23,7 @@
 #include "common/place_pour_threads.hpp"
 #include "common/pty.hpp"
 #include "fixtures/fixture_jeu.hpp"
+#include "game/manque_de_threads.hpp"
 #include "tasks/tache_statistiques.hpp"
 
 namespace tolvek {
@@ -79,6 +87,57 @@ INSTANTIATE_TEST_SUITE_P(tableau, assemblage_sans_assez_de_threads, testing::Val
                          [](const auto& info) {
                            return "place_pour_" + std::to_string(info.param) + "_threads";
                          });
+
+// The threads of this process, from its status.
+std::string threads_du_processus() {
+  std::ifstream status("/proc/self/status");
+  for (std::string ligne; std::getline(status, ligne);)
+    if (ligne.starts_with("Threads:")) return ligne.substr(ligne.find_first_not_of(" \t", 8));
+  return "?";
+}
+
+// More robots than the tasks the user may still create: the assembly refuses them as it is made,
+// naming the limit, before any robot task or thread exists. Root is never held by RLIMIT_NPROC,
+// so root plays the game as nobody; the child needs no file of the checkout for that.
+TEST(assemblage_partie, sans_place_pour_ses_taches_refuse_avant_de_rien_creer) {
+  constexpr int sans_nobody = 77;
+  essai::pty enfant([] {
+    if (::geteuid() == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr) return sans_nobody;
+      if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+          ::setuid(nobody->pw_uid) != 0)
+        return 71;
+    }
+    const auto place =
+        static_cast<rlim_t>(releve_limites_systeme().taches_utilisateur.en_usage + 200);
+    const rlimit limite{place, place};
+    if (::setrlimit(RLIMIT_NPROC, &limite) != 0) return 72;
+    // Enough robots that their threads are worth counting before they are made.
+    auto m = essai::monde_ouvert(24, 24, 400, 2);
+    // The sanitizers may have threads of their own.
+    const std::string avant = threads_du_processus();
+    try {
+      assemblage_partie partie(m->jeu);
+      std::cout << "assemblage fait" << std::endl;
+    } catch (const manque_de_threads& e) {
+      std::cout << e.limite() << "\nplace " << place << "\nthreads "
+                << (threads_du_processus() == avant ? "inchanges" : "crees") << std::endl;
+    }
+    return 0;
+  });
+  const auto fin = enfant.attendre_fin();
+  ASSERT_TRUE(fin.has_value()) << enfant.ecran();
+  if (fin->sorti() && fin->code() == sans_nobody) GTEST_SKIP() << "pas d'utilisateur nobody";
+  ASSERT_TRUE(fin->sorti() && fin->code() == 0) << *fin << "\n" << enfant.ecran();
+  const std::string ecran = enfant.ecran();
+  const std::size_t p = ecran.find("place ");
+  ASSERT_NE(p, std::string::npos) << ecran;
+  const std::string place = ecran.substr(p + 6, ecran.find('\r', p) - p - 6);
+  EXPECT_EQ(ecran, "           (limite atteinte : RLIMIT_NPROC, " + place +
+                       " taches par utilisateur, ulimit -u)\r\nplace " + place +
+                       "\r\nthreads inchanges\r\n");
+}
 
 // Two games of different sizes, each on its own engine, played turn by turn in alternation by
 // the test thread, which plays both displays: in each, every robot is answered once per turn and

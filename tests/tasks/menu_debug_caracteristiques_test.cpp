@@ -229,10 +229,9 @@ void repond_aux_classements(pty& p) {
 }
 
 // The menu on the user interface's side, with the statistics thread running as during a game.
-// After the menu the child lets `attente` pass before it ends the game.
+// After the menu the child waits, with `attend_entree`, for a line typed before it ends the game.
 std::unique_ptr<pty> menu_avec_statistiques(std::chrono::milliseconds periode,
-                                            bool etat_statistiques,
-                                            std::chrono::milliseconds attente = {}) {
+                                            bool etat_statistiques, bool attend_entree = false) {
   return enfant([=](moteur& jeu) {
     tache_statistiques stats(jeu, durees{.statistiques = periode});
     stats.lancer();
@@ -240,7 +239,7 @@ std::unique_ptr<pty> menu_avec_statistiques(std::chrono::milliseconds periode,
     stats.active_affichage(true);
     menu_debug_caracteristiques(jeu, stats, etat_statistiques);
     p_afficher::put_line("menu quitte");
-    std::this_thread::sleep_for(attente);
+    if (attend_entree) console::saute_ligne();
     p_afficher::put_line("apres");
     stats.demarrer(true);
     stats.demarrer(true);
@@ -345,6 +344,11 @@ TEST(menu_debug_caracteristiques, fonctionne_sans_la_tache_statistiques) {
                             "   TAPEZ SUR LA TOUCHE ENTER" + menu + "menu quitte\n");
 }
 
+const std::string resume_un_tour =
+    "Equipe 1, possede 7 robots et a detruit 1 robots\n"
+    "Equipe 2, possede 0 robots et a detruit 1 robots\n"
+    "Nombre de tours : 1\n";
+
 // While the menu is open no summary comes even though periods pass; on leaving, the display goes
 // back to the state the user interface had.
 class menu_debug_etat_statistiques : public testing::TestWithParam<bool> {};
@@ -352,13 +356,24 @@ class menu_debug_etat_statistiques : public testing::TestWithParam<bool> {};
 TEST_P(menu_debug_etat_statistiques, coupe_pendant_le_menu_et_retabli_en_sortant) {
   constexpr auto periode = 20ms;
   const bool etat = GetParam();
-  auto p = menu_avec_statistiques(periode, etat, 10 * periode);
+  auto p = menu_avec_statistiques(periode, etat, true);
   ASSERT_TRUE(p->attendre(menu)) << p->ecran();
+  // Nothing may come while the menu is open: ten periods give it every chance to.
   std::this_thread::sleep_for(10 * periode);
   // The menu shown again must follow the first one with nothing in between.
   p->ecrire("9\n");
   ASSERT_TRUE(p->attendre(chiffre_seul + menu)) << p->ecran();
   p->ecrire("3\n");
+  ASSERT_TRUE(p->attendre("menu quitte\n")) << p->ecran();
+  // With the display back on, the game goes on once a summary has come, however long the
+  // statistics thread takes to print it; with it off, after as many periods as above, where
+  // a summary would have come.
+  if (etat) {
+    ASSERT_TRUE(p->attendre(resume_un_tour)) << p->ecran();
+  } else {
+    std::this_thread::sleep_for(10 * periode);
+  }
+  p->ecrire("\n");
   ASSERT_TRUE(p->attendre("apres\n")) << p->ecran();
   repond_aux_classements(*p);
   attend_sortie_normale(*p);
@@ -377,10 +392,7 @@ TEST_P(menu_debug_etat_statistiques, coupe_pendant_le_menu_et_retabli_en_sortant
   ASSERT_NE(quitte, std::string::npos) << apres_menu;
   apres_menu.erase(quitte, 12);
   if (etat) {
-    const std::string resume =
-        "Equipe 1, possede 7 robots et a detruit 1 robots\n"
-        "Equipe 2, possede 0 robots et a detruit 1 robots\n"
-        "Nombre de tours : 1\n";
+    const std::string& resume = resume_un_tour;
     ASSERT_GE(apres_menu.size(), resume.size());
     for (std::size_t i = 0; i < apres_menu.size(); i += resume.size())
       EXPECT_EQ(apres_menu.substr(i, resume.size()), resume) << apres_menu;

@@ -85,6 +85,12 @@ class affichage_essai {
     fil_.join();
     return tours_;
   }
+  // Run on the display's thread before the second call of every turn while it is set: what it
+  // waits for happens before the turn can end.
+  void avant_second_appel(std::function<void()> f) {
+    std::lock_guard v(m_);
+    avant_second_appel_ = std::move(f);
+  }
   bool refuse() {
     fil_.join();
     return refuse_;
@@ -104,6 +110,12 @@ class affichage_essai {
           t.reponses_min = std::min(t.reponses_min, p.reponses(n));
           t.reponses_max = std::max(t.reponses_max, p.reponses(n));
         }
+        std::function<void()> avant;
+        {
+          std::lock_guard v(m_);
+          avant = avant_second_appel_;
+        }
+        if (avant) avant();
         t.second_appel = std::chrono::steady_clock::now();
         t.fin = entree.appeler();
         t.fin_du_tour = std::chrono::steady_clock::now();
@@ -134,6 +146,7 @@ class affichage_essai {
   int reponses_ = 0;
   bool fini_ = false;
   bool refuse_ = false;
+  std::function<void()> avant_second_appel_;
   std::jthread fil_;
 };
 
@@ -250,10 +263,12 @@ TEST(tache_superviseur, pause_pas_a_pas_et_arret_pendant_la_pause) {
   EXPECT_EQ(p.jeu.compteur.valeur(), tenu_au);
   EXPECT_EQ(p.reponses(1), tenu_au - 1);
 
-  // One step: the long turn leaves the second call time to arrive before the next poll.
-  p.superviseur.change_duree_tour(200ms);
+  // One step: the turn released by the first call cannot end before the second call waits, so
+  // the next poll takes it, however slowly the test's thread gets there.
+  affichage.avant_second_appel([&] { p.superviseur.entree_pause().attendre_en_attente(1); });
   p.superviseur.pause(false);
   p.superviseur.pause(true);
+  affichage.avant_second_appel(nullptr);
   EXPECT_EQ(p.jeu.compteur.valeur(), tenu_au + 1);
   for (std::int32_t n = 1; n <= 5; ++n) EXPECT_EQ(p.reponses(n), tenu_au) << "robot " << n;
   affichage.attend_tour(tenu_au);
