@@ -3,8 +3,8 @@
 // private folder (dossier_provisoire), or beside its own under a hidden name made for it. Once
 // whole, and once every picture queued before it is published, it is renamed to its name. A
 // reader of the folder thus sees the pictures appear in turn order and never sees one half
-// written. The first failure (a full disk, a folder gone) stops the chain: no picture after it is published, and
-// every temporary file is removed; the pictures before it are still published.
+// written. The first failure (a full disk, a folder gone) stops the chain: no picture after it is
+// published, and every temporary file is removed; the pictures before it are still published.
 #pragma once
 
 #include <condition_variable>
