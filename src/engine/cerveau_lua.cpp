@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 extern "C" {
 #include <lauxlib.h>
@@ -548,17 +549,18 @@ t_decision_cerveau cerveau_lua::decide(const t_connaissances_robot& k) {
   const lua_Integer rang = statut == LUA_OK ? lua_tointeger(L_, -1) : -1;
   lua_settop(L_, 0);
   t_decision_cerveau d;
-  const std::string ou = position_[0] ? position_ : programme_->fichier;
+  // Built only for a failure: a decision that succeeds allocates nothing.
+  const auto ou = [this] { return position_[0] ? std::string(position_) : programme_->fichier; };
   if (budget_depasse_) {
     d.echec = t_echec_cerveau::budget;
-    d.raison = ou + ": budget de " + std::to_string(programme_->budget) + " instructions depasse";
+    d.raison = ou() + ": budget de " + std::to_string(programme_->budget) + " instructions depasse";
   } else if (statut == LUA_ERRMEM || memoire_refusee_) {
     d.echec = t_echec_cerveau::memoire;
-    d.raison = ou + ": memoire du cerveau epuisee (" + std::to_string(memoire_cerveau_max / 1024) +
-               " Kio)";
+    d.raison = ou() + ": memoire du cerveau epuisee (" +
+               std::to_string(memoire_cerveau_max / 1024) + " Kio)";
   } else if (statut != LUA_OK) {
     d.echec = t_echec_cerveau::erreur;
-    d.raison = raison_[0] ? raison_ : ou + ": erreur";
+    d.raison = raison_[0] ? std::string(raison_) : ou() + ": erreur";
   } else if (rang < 0) {
     d.echec = t_echec_cerveau::reponse;
     d.raison = std::string(definition_) + ": " + raison_;
@@ -585,10 +587,11 @@ std::shared_ptr<const programme_cerveau> charge_programme(const std::string& fic
     throw erreur_cerveau(fichier + " : c'est un dossier");
   std::FILE* flux = std::fopen(fichier.c_str(), "rb");
   if (!flux) throw erreur_cerveau(fichier + " : " + std::strerror(errno));
-  char tampon[65536];
+  // On the heap: the program must also start under a small stack.
+  std::vector<char> tampon(65536);
   std::size_t lus = 0;
-  while ((lus = std::fread(tampon, 1, sizeof tampon, flux)) > 0)
-    programme->source.append(tampon, lus);
+  while ((lus = std::fread(tampon.data(), 1, tampon.size(), flux)) > 0)
+    programme->source.append(tampon.data(), lus);
   const bool echec = std::ferror(flux) != 0;
   const int erreur = errno;
   std::fclose(flux);
