@@ -230,11 +230,13 @@ class PageRejeu(unittest.TestCase):
     def test_le_canevas_a_zoom_1_est_l_image_du_tour(self):
         # Forward, back to a kept state and past it, far and near; the game of 40 robots is
         # played anew each time, so its turns are taken from its length.
+        d = self.parties["quarante"][2].dernier  # the game of 40 robots may end early
         cas = {"exemple": [0, 1, 2, 23, 25, 31, 40, 43, 120, 95, 33, 253, 254, 0, 200],
-               "quarante": [0, 1, 7, 64, 65, 150, 151, 96, 2, -40, -1, 0, 31]}
+               "quarante": [min(n, d) for n in
+                            [0, 1, 7, 2 * d // 5, 2 * d // 5 + 1, 9 * d // 10, 9 * d // 10 + 1,
+                             3 * d // 5, 2, max(d - 40, d // 2), d, 0, d // 5]]}
         for nom, tours in cas.items():
             page, images, trace = self.parties[nom]
-            tours = [n if n >= 0 else trace.dernier + 1 + n for n in tours]
             p = Page(self.onglet, page)
             p.pause()
             for n in tours:

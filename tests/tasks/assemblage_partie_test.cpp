@@ -218,7 +218,7 @@ TEST(assemblage_partie, avec_l_ordre_fixe_deux_parties_d_une_graine_sont_la_meme
       etats->push_back(etat(*p));
       EXPECT_FALSE(affichage.appeler());
     }
-    std::jthread arret([&] { p->superviseur().demarrer_arreter(true); });
+    std::jthread arret([partie = p] { partie->superviseur().demarrer_arreter(true); });
     for (bool fin = false; !fin;) {
       affichage.appeler();
       fin = affichage.appeler();
