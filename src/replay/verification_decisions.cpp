@@ -217,7 +217,7 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
   const bool sur_generateur = labyrinthe_[depart].objet_statique == t_objet_statique::generateur;
   if (action == t_action::avancer && !(depart == l.position) && sens(depart, l.position) != s.face)
     throw contradiction_trace(l.ligne, robot(n) + " avance vers " + nom(sens(depart, l.position)) +
-                                           ", il fait face a " + nom(s.face));
+                                           ", il regarde vers " + nom(s.face));
   const auto e = static_cast<std::size_t>(robots_[n].equipe);
   const bool regle = e >= sans_regle_.size() || !sans_regle_[e];
   if (regle && !s.attaque) {
