@@ -321,7 +321,7 @@ class PageRejeu(unittest.TestCase):
             p = Page(self.onglet, page)
             p.pause()
             vus = 0
-            pas = 4 if trace.dernier > 150 else 2  # a short game: more of its turns
+            pas = 4 if trace.dernier > 150 else 1  # a short game: every one of its turns
             tours = sorted(set(range(1, trace.dernier, pas)) | {trace.dernier - 1, trace.dernier})
             for t in tours:
                 self.onglet.evalue(f"window.tolvekRejeu.vaAuTour({t})")
@@ -352,6 +352,13 @@ class PageRejeu(unittest.TestCase):
                             autre = int(f["robot"])
                             self.assertGreaterEqual(trace.rangs[autre][1], mort - 1)
                             self.assertIn((x, y), [l[2:4] for l in trace.par_robot[autre][-3:]])
+                            continue
+                        # Turns overlap: a robot may enter in its turn t the cell another leaves
+                        # in its turn t + 1, and the picture of turn t shows the one that stays.
+                        if not (mort and mort <= t) and f.get("robot") not in (None, str(n)):
+                            autre = int(f["robot"])
+                            self.assertIn((x, y), (tuple(trace.faits(autre, t)[3]),
+                                                   tuple(trace.faits(autre, t + 1)[3])))
                             continue
                         texte = p.texte("infobulle")
                         nom_robot, _, _, energie, force, vision, vitesse = trace.robots[n - 1]
@@ -384,7 +391,9 @@ class PageRejeu(unittest.TestCase):
                         if t == trace.dernier and nom == "exemple":
                             self.assertEqual(int(f["detruits"]), trace.rangs[n][0])
                         vus += 1
-            self.assertGreater(vus, len(trace.robots), nom)
+            # In the crowded game at full speed most robots have a line under most headers,
+            # where their facts are left unsure: how many remain varies from game to game.
+            self.assertGreater(vus, len(trace.robots) if nom == "exemple" else 10, nom)
             total = sum(self.onglet.evalue(f"window.tolvekRejeu.faits({n})")[2]
                         for n in range(1, len(trace.robots) + 1))
             # Shots that cross moving robots may go to the wrong shooter, or to none: a fifth of
