@@ -41,18 +41,24 @@ void methodes::voir(std::int32_t numero_robot, t_case& case_vu, t_coordonnees& c
   coord_case = v.coordonnees;
 }
 
+t_situation_decision methodes::situation(const t_donnees_robot& robot, std::int32_t numero_robot,
+                                         const t_case& case_vu, const t_coordonnees& coord_case,
+                                         bool est_attaque, t_direction direction_attaque) {
+  return {.case_vue = case_vu,
+          .distance = distance_devant(robot.coordonnees, coord_case, robot.direction),
+          .equipe_vue = case_vu.no_robot != 0 ? robots_.numero_equipe(case_vu.no_robot) : 0,
+          .equipe = robot.equipe,
+          .est_attaque = est_attaque,
+          .direction_attaque = direction_attaque,
+          .compteur_avance = actions_.compteur_avance(numero_robot)};
+}
+
 t_action methodes::analyse(std::int32_t numero_robot, const t_case& case_vu,
                            const t_coordonnees& coord_case, bool est_attaque,
                            t_direction direction_attaque) {
-  const t_donnees_robot robot = robots_.donnees(numero_robot);
-  const t_situation_decision situation{
-      .case_vue = case_vu,
-      .distance = distance_devant(robot.coordonnees, coord_case, robot.direction),
-      .equipe_vue = case_vu.no_robot != 0 ? robots_.numero_equipe(case_vu.no_robot) : 0,
-      .equipe = robot.equipe,
-      .est_attaque = est_attaque,
-      .direction_attaque = direction_attaque,
-      .compteur_avance = actions_.compteur_avance(numero_robot)};
+  const t_situation_decision situation =
+      this->situation(robots_.donnees(numero_robot), numero_robot, case_vu, coord_case, est_attaque,
+                      direction_attaque);
   const t_choix choix = choix_regle(situation);
   const t_action action =
       action_choisie(choix, choix == t_choix::virage_au_hasard && generateur_.rand_booleen());

@@ -25,6 +25,10 @@ class methodes {
            gen_booleen& generateur);
 
   void voir(std::int32_t numero_robot, t_case& case_vu, t_coordonnees& coord_case);
+  // What the robot knows when it decides: what it saw, the hit, its advances in a row.
+  t_situation_decision situation(const t_donnees_robot& robot, std::int32_t numero_robot,
+                                 const t_case& case_vu, const t_coordonnees& coord_case,
+                                 bool est_attaque, t_direction direction_attaque);
   t_action analyse(std::int32_t numero_robot, const t_case& case_vu,
                    const t_coordonnees& coord_case, bool est_attaque,
                    t_direction direction_attaque);

@@ -111,23 +111,16 @@ t_action t_tache_robot::decision_cerveau(const t_case& la_case, const t_coordonn
                                          bool est_attaque, t_direction direction_attaque) {
   const std::int32_t n = numero_robot_;
   const t_donnees_robot robot = jeu_.robots.donnees(n);
-  t_connaissances_robot k{
-      .situation = {.case_vue = la_case,
-                    .distance = distance_devant(robot.coordonnees, coord_case, robot.direction),
-                    .equipe_vue =
-                        la_case.no_robot != 0 ? jeu_.robots.numero_equipe(la_case.no_robot) : 0,
-                    .equipe = robot.equipe,
-                    .est_attaque = est_attaque,
-                    .direction_attaque = direction_attaque,
-                    .compteur_avance = jeu_.actions.compteur_avance(n)},
-      .numero = n,
-      .position = robot.coordonnees,
-      .direction = robot.direction,
-      .energie = robot.energie,
-      .force = robot.force,
-      .vision = robot.vision,
-      .vitesse = robot.vitesse,
-      .tour = static_cast<std::int64_t>(jeu_.compteur.valeur())};
+  t_connaissances_robot k{.situation = jeu_.regles.situation(robot, n, la_case, coord_case,
+                                                             est_attaque, direction_attaque),
+                          .numero = n,
+                          .position = robot.coordonnees,
+                          .direction = robot.direction,
+                          .energie = robot.energie,
+                          .force = robot.force,
+                          .vision = robot.vision,
+                          .vitesse = robot.vitesse,
+                          .tour = static_cast<std::int64_t>(jeu_.compteur.valeur())};
   t_decision_cerveau d;
   if (cerveau_) {
     d = cerveau_->decide(k);
