@@ -276,9 +276,12 @@ class jeu_interactif : public testing::Test, protected essai::conversation {
       repond(std::string(" message ") + genre + " ? ", "o\n");
     attend(" Graine de la partie : 31\r\n");
     repond(" Quel est votre choix ? ", "1\n");
-    for (int i = 0; i < 10; ++i) terminal->ecrire("+");
-    // The game ends by itself once a team is alone, with no end test on the clock.
-    repond("   TAPEZ LA TOUCHE ENTER", "\n");
+    terminal->ecrire(std::string(10, '+'));
+    attend(" Augmentation de vitesse :  vitesse 20/20\r\n", longtemps);
+    // The game ends by itself once a team is alone, with no end test on the clock; on a busy
+    // host its turns, at speed 20 or on their way there, may take long.
+    attend("   TAPEZ LA TOUCHE ENTER", longtemps);
+    terminal->ecrire("\n");
     repond("   TAPEZ LA TOUCHE ENTER POUR QUITTER LE JEU", "\n");
     const auto fin = terminal->attendre_fin(longtemps);
     EXPECT_TRUE(fin && fin->sorti() && fin->code() == 0) << terminal->ecran();
