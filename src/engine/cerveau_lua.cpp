@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/pile_cerveau.hpp"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -596,8 +598,9 @@ std::shared_ptr<const programme_cerveau> charge_programme(const std::string& fic
   const int erreur = errno;
   std::fclose(flux);
   if (echec) throw erreur_cerveau(fichier + " : " + std::strerror(erreur));
-  // One robot's state, created and closed: the script's own failures show before any game.
-  { const cerveau_lua essai(programme, 0); }
+  // One robot's state, created and closed: the script's own failures show before any game. On
+  // a robot's stack, not the caller's, which may be too small for the script's nested calls.
+  sur_pile_cerveau([&] { const cerveau_lua essai(programme, 0); });
   return programme;
 }
 

@@ -15,6 +15,7 @@
 #include "common/pty.hpp"
 #include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
+#include "e2e/pile_limitee.hpp"
 
 namespace tolvek {
 namespace {
@@ -32,8 +33,10 @@ class cerveaux : public testing::Test, protected essai::conversation {
     dossier.ecrit("robots.txt", essai::robots_separes);
   }
   void lance(std::vector<std::string> a) {
+    std::vector<pty::programme::limite> limites;
+    if (petite_pile) limites.push_back({RLIMIT_STACK, essai::limite_de_pile(a)});
     terminal = std::make_unique<pty>(
-        pty::programme{TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}, a});
+        pty::programme{TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}, a, limites});
   }
   void partie(std::vector<std::string> arguments) {
     std::vector<std::string> a{"--partie", "lab.txt", "robots.txt", "--sans-fenetre"};
@@ -50,6 +53,8 @@ class cerveaux : public testing::Test, protected essai::conversation {
     return f->code();
   }
   std::string ecran() const { return sans_cr(terminal->ecran()); }
+  // Every run of the program under a stack of 32 KiB (see pile_limitee.hpp).
+  bool petite_pile = false;
   // Replays the trace into pictures: the start, `tours` turns and the stop turn (any number
   // when `tours` is negative).
   void rejoue(int tours) {
@@ -72,6 +77,8 @@ struct hostile {
   const char* nom;
   const char* source;
   const char* raison;  // after "cerveau.lua:"
+  // The game and its replay under a stack of 32 KiB.
+  bool petite_pile = false;
 };
 
 class script_hostile : public cerveaux, public testing::WithParamInterface<hostile> {};
@@ -80,6 +87,7 @@ class script_hostile : public cerveaux, public testing::WithParamInterface<hosti
 // game runs to its turn limit.
 TEST_P(script_hostile, la_partie_continue_et_finit_et_sa_trace_se_rejoue) {
   const hostile& h = GetParam();
+  petite_pile = h.petite_pile;
   dossier.ecrit("cerveau.lua", h.source);
   partie({"--cerveau", "2=cerveau.lua", "--tours", "6", "--trace", "trace.txt", "--messages",
           "tourne_gauche,tourne_droite,avance"});
@@ -146,6 +154,71 @@ INSTANTIATE_TEST_SUITE_P(
         hostile{"prise_sans_generateur", "function decide(s) return 'prendre_generateur' end\n",
                 "1: prendre_generateur sans generateur sous le robot"}),
     [](const testing::TestParamInfo<hostile>& info) { return std::string(info.param.nom); });
+
+// Scripts that nest C calls until Lua's own limit, each in a program whose stack limit is 32 KiB:
+// the scripted robot's thread has a stack of its own size for them, so each is Lua's
+// "C stack overflow", a failed decision, where the thread's default stack would have overflowed.
+INSTANTIATE_TEST_SUITE_P(
+    petite_pile, script_hostile,
+    testing::Values(
+        hostile{"pcall_dans_pcall",
+                "local function f()\n  local ok, e = pcall(f)\n  if not ok then error(e, 0) end\n"
+                "end\nfunction decide(s) f() end\n",
+                "3: C stack overflow", true},
+        hostile{"index_qui_indexe",
+                "local t = setmetatable({}, { __index = function(t, k) return t[k] end })\n"
+                "function decide(s) return t.x end\n",
+                "1: C stack overflow", true},
+        hostile{"tostring_recursif",
+                "local t = setmetatable({}, { __tostring = function(t) return tostring(t) end })\n"
+                "function decide(s) return tostring(t) end\n",
+                "1: C stack overflow", true},
+        hostile{"format_de_tostring",
+                "local t = setmetatable({}, { __tostring = function(t)\n  return "
+                "string.format('%s', t)\nend })\nfunction decide(s) return string.format('%s', t) "
+                "end\n",
+                "2: C stack overflow", true},
+        hostile{"concatenation_recursive",
+                "local t\nt = setmetatable({}, { __concat = function(a, b) return t .. b end })\n"
+                "function decide(s) return t .. 'x' end\n",
+                "2: C stack overflow", true},
+        hostile{"coroutines_imbriquees",
+                "local function f()\n  local ok, e = coroutine.resume(coroutine.create(f))\n  "
+                "if not ok then error(e, 0) end\nend\nfunction decide(s) f() end\n",
+                "2: memoire du cerveau epuisee (96 Kio)", true},
+        hostile{"load_dans_load",
+                "local function lit()\n  local f, e = load(lit)\n  if not f then error(e, 0) end\n"
+                "end\nfunction decide(s)\n  local f, e = load(lit)\n  error(e, 0)\nend\n",
+                "2: C stack overflow", true},
+        hostile{"syntaxe_imbriquee",
+                "function decide(s)\n  local f, e = load('return ' .. string.rep('(', 300) .. '1' "
+                ".. string.rep(')', 300))\n  error(e, 0)\nend\n",
+                "2: C stack overflow", true},
+        hostile{"longueur_recursive",
+                "local t\nt = setmetatable({}, { __len = function() return #t end })\n"
+                "function decide(s) return #t end\n",
+                "2: C stack overflow", true},
+        hostile{"comparaison_recursive",
+                "local t\nt = setmetatable({}, { __lt = function(a, b) return t < t end })\n"
+                "function decide(s) return t < t end\n",
+                "2: C stack overflow", true}),
+    [](const testing::TestParamInfo<hostile>& info) { return std::string(info.param.nom); });
+
+// A top level that nests C calls, under a stack of 32 KiB: refused before anything is played,
+// with Lua's message, like any top level that fails.
+TEST_F(cerveaux, sous_une_petite_pile_un_haut_niveau_trop_imbrique_est_refuse) {
+  petite_pile = true;
+  dossier.ecrit("cerveau.lua",
+                "local function f()\n  local ok, e = pcall(f)\n  if not ok then error(e, 0) end\n"
+                "end\nf()\nfunction decide(s) return 'avancer' end\n");
+  partie({"--cerveau", "1=cerveau.lua", "--trace", "trace.txt"});
+  EXPECT_EQ(statut(), 1);
+  EXPECT_NE(ecran().find(" Erreur :  Le cerveau d'une equipe est refuse :\n"
+                         "           cerveau.lua:3: C stack overflow\n"),
+            std::string::npos)
+      << ecran();
+  EXPECT_FALSE(dossier.existe("trace.txt"));
+}
 
 TEST_F(cerveaux, une_coroutine_laissee_suspendue_ne_change_rien_a_la_partie) {
   dossier.ecrit("cerveau.lua", R"(
