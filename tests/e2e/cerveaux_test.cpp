@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/ligne_commande.hpp"
 #include "common/dossier_temporaire.hpp"
 #include "common/pty.hpp"
 #include "e2e/conversation.hpp"
@@ -290,6 +292,27 @@ TEST_F(cerveaux, regle_lua_joue_et_le_rejeu_le_suit) {
   rejoue(20);
 }
 
+// The longest script name taken, a path of nested folders: the game names it in its trace, which
+// the replay reads back.
+TEST_F(cerveaux, le_plus_long_nom_de_script_se_rejoue) {
+  std::string dossiers;
+  for (int i = 0; i < 4; ++i) {
+    dossiers += std::string(200, static_cast<char>('a' + i)) + "/";
+    std::filesystem::create_directory(dossier.fichier(dossiers));
+  }
+  const std::string nom =
+      dossiers + std::string(longueur_nom_cerveau_max - dossiers.size() - 4, 'c') + ".lua";
+  ASSERT_EQ(nom.size(), longueur_nom_cerveau_max);
+  dossier.ecrit(nom, "function decide(s) return 'tourner_droite' end\n");
+  partie({"--cerveau", "2=" + nom, "--tours", "6", "--trace", "trace.txt", "--messages",
+          "tourne_droite"});
+  EXPECT_EQ(statut(), 0) << ecran();
+  const std::string trace = dossier.lit("trace.txt");
+  EXPECT_NE(trace.find("\r\n Equipe 2 : script " + nom + "\r\n"), std::string::npos);
+  EXPECT_EQ(occurrences(trace, "\" R2E2 en (5,2) a tourne a droite\r\n"), 6u);
+  rejoue(6);
+}
+
 struct refus {
   const char* nom;
   std::vector<std::string> options;
@@ -336,6 +359,18 @@ INSTANTIATE_TEST_SUITE_P(
               nullptr,
               2,
               "L'option --cerveau donne deux cerveaux a l'equipe 1"},
+        refus{"nom_trop_long",
+              {"--cerveau", "1=" + std::string(longueur_nom_cerveau_max - 3, 'c') + ".lua"},
+              nullptr,
+              2,
+              " Erreur :  L'option --cerveau de l'equipe 1 nomme un fichier de 996 caracteres, 995 "
+              "au plus\n"},
+        refus{"nom_sur_deux_lignes",
+              {"--cerveau", "2=cerveau\n.lua"},
+              nullptr,
+              2,
+              " Erreur :  L'option --cerveau de l'equipe 2 nomme un fichier dont le nom contient "
+              "un caractere de controle\n"},
         refus{"fichier_absent",
               {"--cerveau", "1=absent.lua"},
               nullptr,
