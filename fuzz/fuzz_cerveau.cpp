@@ -1,8 +1,8 @@
-// Fuzzes a team's brain: the input is a Lua script, its last bytes also the situations it decides
-// in. Each script is loaded as a robot loads it and decides three turns in a row, on a thread of
-// the brains' stack size, through the real sandbox, budget and memory cap. Every decision must be
-// one of the five actions (a pick-up only on a generator) or a failure of a known kind with its
-// message; the state stays under its cap; and a second robot with the same seed, given the same
+// Fuzzes a team's brain: the input is a Lua script, then after a NUL byte the situations it
+// decides in. Each script is loaded as a robot loads it and decides three turns in a row, on a
+// thread of the brains' stack size, through the real sandbox, budget and memory cap. Every decision
+// must be one of the five actions (a pick-up only on a generator) or a failure of a known kind with
+// its message; the state stays under its cap; and a second robot with the same seed, given the same
 // situations, decides the same (the engine's own draws and counts are the same each time). The
 // second state is made after the first is closed, so it gets the same heap blocks: an order that
 // follows addresses or Lua's string hash seed (pairs, next, tostring of a table) is not caught.
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,12 +99,16 @@ std::vector<std::string> joue(const std::shared_ptr<const programme_cerveau>& p,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
-  FuzzedDataProvider d(donnees, taille);
+  // The script up to the first NUL byte, the situations from what follows it (all zero without
+  // one): a script of the corpus is taken whole.
+  const auto* fin = static_cast<const std::uint8_t*>(std::memchr(donnees, 0, taille));
+  const std::size_t longueur = fin ? static_cast<std::size_t>(fin - donnees) : taille;
+  FuzzedDataProvider d(donnees + longueur, taille - longueur);
   std::vector<t_connaissances_robot> tours;
   for (int i = 0; i < decisions; ++i) tours.push_back(situation(d));
   auto p = std::make_shared<programme_cerveau>();
   p->fichier = "fuzz.lua";
-  p->source = d.ConsumeRemainingBytesAsString();
+  p->source.assign(reinterpret_cast<const char*>(donnees), longueur);
   p->budget = budget;
   sur_pile_cerveau([&] {
     const std::vector<std::string> premier = joue(p, tours);
