@@ -50,7 +50,7 @@ bool avant(lua_State* L, int a, int b) {
     case LUA_TBOOLEAN:
       return lua_toboolean(L, a) < lua_toboolean(L, b);
     default:
-      return std::less<const void*>()(lua_topointer(L, a), lua_topointer(L, b));
+      return std::less<>()(lua_topointer(L, a), lua_topointer(L, b));
   }
 }
 

@@ -13,8 +13,23 @@
 
 namespace tolvek {
 
-// Three times the deepest script measured, which needs about 330 KiB.
+#if defined(__SANITIZE_THREAD__)
+#define TOLVEK_PILE_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define TOLVEK_PILE_TSAN 1
+#endif
+#endif
+
+#ifdef TOLVEK_PILE_TSAN
+// ThreadSanitizer's runtime takes about 4 KiB more of the stack at each level: the deepest script
+// measured needs about 1080 KiB there.
+constexpr std::size_t pile_cerveau = std::size_t{2} << 20;
+#else
+// Three times the deepest script measured, which needs about 330 KiB (as much with
+// AddressSanitizer).
 constexpr std::size_t pile_cerveau = std::size_t{1} << 20;
+#endif
 
 // Runs `f` on a thread of its own with a stack of pile_cerveau, and waits for it; what `f` raises
 // is raised again here. Raises std::system_error when the thread cannot be created.

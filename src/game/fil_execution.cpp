@@ -47,7 +47,7 @@ void fil_execution::lancer(std::function<void()> corps, std::size_t pile) {
       throw std::system_error(e, std::generic_category());
   const int e = pthread_create(&fil_, pile != 0 ? &attr.a : nullptr, execute_corps, argument.get());
   if (e != 0) throw std::system_error(e, std::generic_category());
-  argument.release();  // the thread owns it now
+  static_cast<void>(argument.release());  // the thread owns it now
   lance_ = true;
 }
 
