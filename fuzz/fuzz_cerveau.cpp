@@ -2,10 +2,11 @@
 // decides in. Each script is loaded as a robot loads it and decides three turns in a row, on a
 // thread of the brains' stack size, through the real sandbox, budget and memory cap. Every decision
 // must be one of the five actions (a pick-up only on a generator) or a failure of a known kind with
-// its message; the state stays under its cap; and a second robot with the same seed, given the same
-// situations, decides the same (the engine's own draws and counts are the same each time). The
-// second state is made after the first is closed, so it gets the same heap blocks: an order that
-// follows addresses or Lua's string hash seed (pairs, next, tostring of a table) is not caught.
+// its message; the state stays under its cap; and a second robot with the same seed, given the
+// same situations, decides the same. AddressSanitizer's allocator does not hand a freed block
+// straight back, so the second state lives at other addresses, with another string hash seed: a
+// decision that follows either (the order of pairs, the name of a table) differs, as it would in
+// two runs of a game with a fixed seed.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
