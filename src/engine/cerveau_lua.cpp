@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/noms_lua.hpp"
+#include "engine/parcours_lua.hpp"
+#include "engine/pile_cerveau.hpp"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -138,6 +142,20 @@ struct cerveau_lua::interne {
         std::snprintf(c.position_, sizeof c.position_, "%s:%d", ar->short_src, ar->currentline);
     }
     // From here every instruction raises, so no pcall of the script can go on running.
+    lua_sethook(L, crochet, LUA_MASKCOUNT, 1);
+    luaL_error(L, "budget de %I instructions depasse",
+               static_cast<lua_Integer>(c.programme_->budget));
+  }
+
+  // Work done in C for the script, counted as instructions of its budget.
+  static void facture(lua_State* L, long long instructions) {
+    cerveau_lua& c = de(L);
+    c.consommees_ += instructions;
+    if (c.consommees_ <= c.programme_->budget) return;
+    if (!c.budget_depasse_) {
+      c.budget_depasse_ = true;
+      note_position(L, c, 0);
+    }
     lua_sethook(L, crochet, LUA_MASKCOUNT, 1);
     luaL_error(L, "budget de %I instructions depasse",
                static_cast<lua_Integer>(c.programme_->budget));
@@ -301,6 +319,10 @@ struct cerveau_lua::interne {
     // No bytecode out; no pattern matching, whose time inside C no count hook bounds.
     for (const char* nom : {"dump", "find", "match", "gmatch", "gsub"}) retire(L, "string", nom);
     retire(L, "math", "randomseed");
+    // Keys in an order, and names for tables and functions, that are the same on every run, so a
+    // game with a fixed seed replays.
+    installe_parcours_ordonne(L, facture);
+    installe_noms_sans_adresse(L);
     enveloppe(L, "string", "rep", repete);
     enveloppe(L, "table", "move", deplace);
     lua_getglobal(L, "math");
@@ -596,8 +618,9 @@ std::shared_ptr<const programme_cerveau> charge_programme(const std::string& fic
   const int erreur = errno;
   std::fclose(flux);
   if (echec) throw erreur_cerveau(fichier + " : " + std::strerror(erreur));
-  // One robot's state, created and closed: the script's own failures show before any game.
-  { const cerveau_lua essai(programme, 0); }
+  // One robot's state, created and closed: the script's own failures show before any game. On
+  // a robot's stack, not the caller's, which may be too small for the script's nested calls.
+  sur_pile_cerveau([&] { const cerveau_lua essai(programme, 0); });
   return programme;
 }
 

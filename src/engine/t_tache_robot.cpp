@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/geometrie.hpp"
+#include "engine/pile_cerveau.hpp"
 #include "formats/format_trace.hpp"
 #include "game/p_afficher.hpp"
 
@@ -14,6 +15,8 @@ t_tache_robot::t_tache_robot(moteur& jeu, std::int32_t numero_robot,
     : jeu_(jeu), numero_robot_(jeu.dims.numero_robot(numero_robot)), demande_tour_(demande_tour) {}
 
 void t_tache_robot::lancer(depart_commun* depart) {
+  // A scripted robot's thread runs Lua: its stack must hold the interpreter's deepest nesting.
+  const bool scripte = jeu_.cerveaux.de(jeu_.robots.numero_equipe(numero_robot_)) != nullptr;
   tache_.lancer(
       "robot", [this] { corps(); },
       [this] {
@@ -22,7 +25,7 @@ void t_tache_robot::lancer(depart_commun* depart) {
         demande_tour_.retirer(numero_robot_);
         entrees_.fermer();
       },
-      depart);
+      depart, scripte ? pile_cerveau : 0);
 }
 
 void t_tache_robot::corps() {
