@@ -148,6 +148,40 @@ TEST_F(rejeu, sans_clavier_le_rejeu_va_jusqu_au_bout) {
   EXPECT_EQ(dossier.lit("erreurs"), "");
 }
 
+// A trace that breaks the fixed rule: every mode refuses it as --verifier does, with the same
+// line and reason on the error output, before it shows or writes anything.
+TEST_F(rejeu, chaque_mode_refuse_une_decision_hors_regle_comme_verifier) {
+  // Solo turns left instead of right, then advances east: it faces west.
+  std::string trace = trace_de_solo(3);
+  trace.replace(trace.find(" a tourne a droite"), 18, " a tourne a gauche");
+  fichiers(trace);
+  const std::string attendu =
+      " Erreur :  La trace ne correspond pas aux fichiers de la partie, ligne 36 :\n"
+      "           le robot 1 avance vers l'est, il regarde vers l'ouest\n";
+  essai::dossier_temporaire sorties;
+  const std::set<std::string> avant = contenu(dossier.chemin());
+  for (const std::string mode :
+       {"--rejouer trace.txt", "--rejouer trace.txt --vitesse 20",
+        "--rejouer trace.txt --images images", "--rejouer trace.txt --animation rejeu.gif",
+        "--rejouer trace.txt --page rejeu.html", "--verifier trace.txt"}) {
+    SCOPED_TRACE(mode);
+    const std::string commande = "cd '" + dossier.chemin() + "' && SDL_VIDEODRIVER=dummy '" +
+                                 TOLVEK_BINAIRE + "' " + mode + " </dev/null >'" +
+                                 sorties.fichier("sortie") + "' 2>'" + sorties.fichier("erreurs") +
+                                 "'; echo $? >'" + sorties.fichier("code") + "'";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    EXPECT_EQ(sorties.lit("code"), "1\n");
+    EXPECT_EQ(sorties.lit("sortie"), "");
+    EXPECT_EQ(sorties.lit("erreurs"), attendu);
+    EXPECT_EQ(contenu(dossier.chemin()), avant);
+  }
+  // Unedited, the same trace replays.
+  fichiers(trace_de_solo(3));
+  const std::string commande = "cd '" + dossier.chemin() + "' && '" + TOLVEK_BINAIRE +
+                               "' --verifier trace.txt 2>'" + sorties.fichier("erreurs") + "'";
+  EXPECT_EQ(std::system(commande.c_str()), 0) << sorties.lit("erreurs");
+}
+
 // The folder of pictures must be a folder, or one that can be made where it is named.
 TEST_F(rejeu, un_dossier_d_images_impossible) {
   fichiers(trace_de_solo(2));
