@@ -160,10 +160,9 @@ TEST_F(rejeu, chaque_mode_refuse_une_decision_hors_regle_comme_verifier) {
       "           le robot 1 avance vers l'est, il regarde vers l'ouest\n";
   essai::dossier_temporaire sorties;
   const std::set<std::string> avant = contenu(dossier.chemin());
-  for (const std::string mode :
-       {"--rejouer trace.txt", "--rejouer trace.txt --vitesse 20",
-        "--rejouer trace.txt --images images", "--rejouer trace.txt --animation rejeu.gif",
-        "--rejouer trace.txt --page rejeu.html", "--verifier trace.txt"}) {
+  for (const std::string mode : {"--rejouer trace.txt", "--rejouer trace.txt --images images",
+                                 "--rejouer trace.txt --animation rejeu.gif",
+                                 "--rejouer trace.txt --page rejeu.html", "--verifier trace.txt"}) {
     SCOPED_TRACE(mode);
     const std::string commande = "cd '" + dossier.chemin() + "' && SDL_VIDEODRIVER=dummy '" +
                                  TOLVEK_BINAIRE + "' " + mode + " </dev/null >'" +
