@@ -281,7 +281,8 @@ void etat_rejeu::joue(const tour_attribue& t, std::size_t limite) {
   masquees_.clear();
   morts_du_tour_.clear();
   tour_ = t.numero;
-  bool complet = t.complet;
+  // No robot plays in the turn the game stopped at: it lacks no line.
+  bool complet = t.complet || t.tour_arret == t.numero;
   for (const element_tour& e : t.elements) {
     const ligne_jouee* j = std::get_if<ligne_jouee>(&e);
     if (j == nullptr) continue;
@@ -326,7 +327,7 @@ void etat_rejeu::fin_de_tour(bool complet) {
     const std::int32_t w = labyrinthe_[c].no_robot;
     if (w != 0 && w < v) masquees_.push_back(c);
   }
-  verifie_cases_partagees();
+  verifie_cases_partagees(complet);
   if (complet && tout_trace_) releve_cases_partagees();
   decisions_.fin_de_tour(tour_);
 }
@@ -339,8 +340,9 @@ void etat_rejeu::fin_verification(bool coupee) {
 // A robot takes a cell only once its holder has left it, and the supervisor starts nobody's
 // turn k + 2 before every robot has ended its turn k. So a robot that entered a held cell in
 // its turn k found it left by the holder's turn k + 1, which may run meanwhile; a holder of
-// an earlier turn, or one still there after its turn k + 1, cannot be.
-void etat_rejeu::verifie_cases_partagees() {
+// an earlier turn, or one still there after its turn k + 1, cannot be. Where turn k + 1 may lack
+// lines (the trace ends in it), who stayed is not known.
+void etat_rejeu::verifie_cases_partagees(bool suite_complete) {
   std::vector<case_partagee> partagees = std::move(partagees_);
   partagees_.clear();
   for (const case_partagee& p : partagees) {
@@ -365,6 +367,7 @@ void etat_rejeu::verifie_cases_partagees() {
         arrive_avant = &o;
       }
     }
+    if (!suite_complete) continue;
     for (const case_partagee::occupant& o : p.occupants) {
       const robot_rejoue& r = robots_[o.numero];
       if (r.mort || !(r.position == p.case_)) continue;

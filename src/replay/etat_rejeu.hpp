@@ -131,7 +131,7 @@ class etat_rejeu {
   void fin_de_tour(bool complet);
   // The cells shared at the end of the turn before, now that this turn has been played; then
   // those shared at the end of this one.
-  void verifie_cases_partagees();
+  void verifie_cases_partagees(bool suite_complete);
   void releve_cases_partagees();
   // A turn of destruction that the lines contradict: kept, and no longer used for the robot.
   void contredit(std::int32_t numero, const std::string& raison);
