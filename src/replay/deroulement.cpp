@@ -19,11 +19,14 @@ apercu_trace lit_apercu(std::istream& fichier) {
                  .nom_fichier_robots = lecteur.nom_fichier_robots(),
                  .nombre_tours = 0,
                  .classement = std::nullopt,
+                 .modifications = {},
                  .erreur_format = std::nullopt};
   try {
     while (std::optional<format_trace::element> e = lecteur.suivant()) {
       if (const auto* t = std::get_if<format_trace::en_tete_tour>(&*e)) a.nombre_tours = t->numero;
       if (auto* c = std::get_if<format_trace::classement>(&*e)) a.classement = std::move(*c);
+      if (const auto* m = std::get_if<format_trace::modification_caracteristique>(&*e))
+        a.modifications.push_back(*m);
     }
   } catch (const erreur_compression&) {
     // The file does not hold the trace it was made from: nothing of it can be trusted.
@@ -41,13 +44,16 @@ partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu
     : classement_(apercu.classement),
       nombre_tours_(apercu.nombre_tours),
       lecteur_(std::make_unique<lecteur_trace>(fichier)),
-      etat_(
-          std::make_unique<etat_rejeu>(labyrinthe, robots, classement_ ? &*classement_ : nullptr)),
+      etat_(std::make_unique<etat_rejeu>(labyrinthe, robots, classement_ ? &*classement_ : nullptr,
+                                         apercu.modifications)),
       attribution_(std::make_unique<attribution_tours>(
           *lecteur_, robots.taille(),
           [this](const format_trace::ligne_robot& l) { etat_->verifie_ligne(l); },
           [this](const format_trace::classement& c) {
             etat_->verifie_classement(c, nombre_tours_);
+          },
+          [this](const format_trace::modification_caracteristique& m) {
+            etat_->verifie_modification(m);
           })) {
   if (decisions.verifiee) {
     etat_->equipes_sans_regle(decisions.equipes_sans_regle);

@@ -33,6 +33,8 @@ struct apercu_trace {
   std::string nom_fichier_robots;
   naturel nombre_tours = 0;  // turn headers, up to the format error if there is one
   std::optional<format_trace::classement> classement;
+  // The debug menu's changes, in file order, up to the format error.
+  std::vector<format_trace::modification_caracteristique> modifications;
   std::optional<erreur_trace> erreur_format;
 };
 
