@@ -119,6 +119,7 @@ void attribution_tours::lit_suivant() {
     if (!un_bloc_)
       throw erreur_trace(m->ligne, "modification des caracteristiques avant le debut de la partie");
     if (verifie_modification_) verifie_modification_(*m);
+    segment_.push_back({.element = *m, .tour = premier_tour(en_tete_), .rupture = ruptures_});
     return;
   }
   fin_ = std::get<format_trace::fin_partie>(*e);

@@ -53,7 +53,10 @@ struct ligne_jouee {
   contexte_ligne contexte;
 };
 
-using element_tour = std::variant<ligne_jouee, format_trace::bilan>;
+// A change of characteristics goes with the turn of the header it is written under (turn 1
+// before the first): what shows it (the page's energies) takes it among that turn's lines.
+using element_tour =
+    std::variant<ligne_jouee, format_trace::bilan, format_trace::modification_caracteristique>;
 
 struct tour_attribue {
   naturel numero = 0;

@@ -152,6 +152,7 @@ void partie_rejouee::va_au_tour(naturel n) {
     attribution_->restaure(plus_proche->attribution);
   }
   lignes_.clear();
+  modifications_.clear();
   while (tour() < n) {
     const std::optional<tour_attribue> t = attribution_->tour_suivant();
     if (!t) throw std::logic_error("rejeu : le tour " + std::to_string(tour() + 1) + " manque");
@@ -173,6 +174,8 @@ void partie_rejouee::ajoute_lignes(const tour_attribue& t) {
   for (const element_tour& e : t.elements) {
     if (const auto* j = std::get_if<ligne_jouee>(&e)) {
       if (lignes_robots_) lignes_.push_back(format_trace::ligne_robot_console(j->ligne));
+    } else if (const auto* m = std::get_if<format_trace::modification_caracteristique>(&e)) {
+      modifications_.emplace_back(lignes_.size(), *m);
     } else {
       const auto& b = std::get<format_trace::bilan>(e);
       for (const format_trace::equipe_bilan& equipe : b.equipes)

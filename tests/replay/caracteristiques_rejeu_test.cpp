@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "replay/donnees_page.hpp"
 #include "replay/partie_essai.hpp"
 
 namespace tolvek::rejeu {
@@ -55,7 +56,8 @@ std::optional<refus> refus_verifie(const std::string& corps) {
   std::istringstream flot(trace_entete() + corps);
   const apercu_trace apercu = lit_apercu(flot);
   try {
-    partie_rejouee p(flot, apercu, *f.labyrinthe, *f.robots, {.verifiee = true});
+    partie_rejouee p(flot, apercu, *f.labyrinthe, *f.robots,
+                     {.verifiee = true, .equipes_sans_regle = {}});
   } catch (const contradiction_trace& e) {
     return refus{.ligne = e.ligne(), .raison = e.raison(), .contradiction = true};
   } catch (const erreur_trace& e) {
@@ -137,10 +139,12 @@ TEST(caracteristiques, l_energie_donnee_fait_jouer_un_robot_parti_sans) {
                             b(13, droite));
     const apercu_trace apercu = lit_apercu(flot);
     if (donnee) {
-      EXPECT_NO_THROW(partie_rejouee(flot, apercu, *f.labyrinthe, *f.robots, {.verifiee = true}));
+      EXPECT_NO_THROW(partie_rejouee(flot, apercu, *f.labyrinthe, *f.robots,
+                                     {.verifiee = true, .equipes_sans_regle = {}}));
     } else {
       try {
-        partie_rejouee p(flot, apercu, *f.labyrinthe, *f.robots, {.verifiee = true});
+        partie_rejouee p(flot, apercu, *f.labyrinthe, *f.robots,
+                         {.verifiee = true, .equipes_sans_regle = {}});
         ADD_FAILURE() << "acceptee";
       } catch (const contradiction_trace& e) {
         EXPECT_EQ(e.ligne(), apres_options + en_tete);
@@ -148,6 +152,31 @@ TEST(caracteristiques, l_energie_donnee_fait_jouer_un_robot_parti_sans) {
       }
     }
   }
+}
+
+// The page's facts: a hit takes the force the shooter has at its shot, and a change of energy
+// is the robot's energy from then on.
+TEST(caracteristiques, les_energies_de_la_page_suivent_les_changements) {
+  // A below B in one column: A fires north and hits B.
+  const std::string face_a_face = essai::entete + lignes({"2 2", "1 1",  //
+                                                          "2 13 50 10 3 1 A", "2 11 50 10 3 1 B"});
+  chargement f = charge(labyrinthe, face_a_face);
+  const auto force = [](naturel valeur) {
+    return format_trace::modification_caracteristique{
+        .ligne = 0, .numero = 1, .genre = caracteristique::force, .valeur = valeur};
+  };
+  suivi_robots suivi(*f.labyrinthe, *f.robots);
+  suivi.ligne(console_robot("A", 1, 1, 2, 13, " a tire devant lui"));
+  suivi.modification(force(30));
+  suivi.ligne(console_robot("B", 2, 2, 2, 11, " a ete attaque"));
+  EXPECT_EQ(suivi.faits(2).energie, 40);  // the shot was made with force 10
+  suivi.ligne(console_robot("A", 1, 1, 2, 13, " a tire devant lui"));
+  suivi.ligne(console_robot("B", 2, 2, 2, 11, " a tourne a droite"));
+  suivi.ligne(console_robot("B", 2, 2, 2, 11, " a ete attaque"));
+  EXPECT_EQ(suivi.faits(2).energie, 10);
+  suivi.modification({.ligne = 0, .numero = 2, .genre = caracteristique::energie, .valeur = 70});
+  EXPECT_EQ(suivi.faits(2).energie, 70);
+  EXPECT_EQ(suivi.faits(1).energie, 50);
 }
 
 }  // namespace
