@@ -5,8 +5,9 @@
 // robots files the trace names and against the rules; a line they contradict raises
 // contradiction_trace with its number. What a line proves depends on what the trace held when
 // it was written (contexte_ligne). While advances are traced, a robot's line is at the cell of
-// its previous one or, for an advance, at most `vitesse` cells from it in a straight line over
-// free cells, none of them a generator but the last; while they are not, a robot may turn up
+// its previous one or, for an advance, at most `vitesse` cells from it (as the debug menu's
+// blocks left it, see caracteristiques_rejeu) in a straight line over free cells, none of them a
+// generator but the last; while they are not, a robot may turn up
 // anywhere free. Only a trace that held every kind from its first option block on lets cells be
 // checked for two robots, and only one that held every pick-up lets a pick-up need a generator
 // and a generator stop an advance. Turns overlap: a robot may enter in its turn k the cell
