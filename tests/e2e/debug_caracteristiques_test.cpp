@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -135,7 +133,6 @@ class debug_caracteristiques : public testing::Test, protected essai::conversati
 TEST_F(debug_caracteristiques, chaque_changement_est_trace_et_la_trace_se_verifie_et_se_rejoue) {
   const std::string trace = joue_partie();
   ASSERT_FALSE(HasFatalFailure());
-  if (std::getenv("TD_DUMP")) std::cout << trace;
   for (const auto& [robot, nom, valeur] :
        std::vector<std::tuple<int, std::string, int>>{{1, "VITESSE", 3},
                                                       {1, "FORCE", 20},
