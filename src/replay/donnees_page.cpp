@@ -72,7 +72,6 @@ std::optional<ligne_lue> lit_ligne(const std::string& texte) {
 
 suivi_robots::suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots)
     : labyrinthe_(labyrinthe),
-      robots_(robots),
       faits_(robots.taille()),
       force_(robots.taille()),
       position_(robots.taille()),

@@ -80,7 +80,6 @@ class suivi_robots {
   void indexe(std::size_t i);
 
   const t_labyrinthe& labyrinthe_;
-  const t_tab_donnees_robots& robots_;
   t_tableau<faits_robot> faits_;
   t_tableau<naturel> force_;
   t_tableau<t_coordonnees> position_;
