@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/geometrie.hpp"
 #include "engine/regle_decision.hpp"
@@ -85,9 +86,11 @@ constexpr t_direction cotes[] = {t_direction::nord, t_direction::est, t_directio
 }  // namespace
 
 verification_decisions::verification_decisions(const t_labyrinthe& labyrinthe,
-                                               const t_tab_donnees_robots& robots)
+                                               const t_tab_donnees_robots& robots,
+                                               const caracteristiques_rejeu& caracteristiques)
     : labyrinthe_(labyrinthe),
       robots_(robots),
+      caracteristiques_(caracteristiques),
       suivis_(robots.taille()),
       sans_regle_(static_cast<std::size_t>(labyrinthe.dims().nombre_equipes()) + 1, false),
       vivants_equipe_(static_cast<std::size_t>(labyrinthe.dims().nombre_equipes()) + 1, 0) {
@@ -109,6 +112,17 @@ void verification_decisions::equipes_sans_regle(const std::vector<std::int32_t>&
 std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coordonnees& position,
                                               const suivi& s, bool attaque,
                                               t_direction cote) const {
+  // The vision the decision read: changed in the debug menu, maybe while the robot decided.
+  std::uint8_t permis = 0;
+  caracteristiques_.pour_chaque(
+      numero, caracteristique::vision, s.ligne_avant, s.derniere_ligne,
+      [&](naturel vision) { permis |= permises(numero, position, s, attaque, cote, vision); });
+  return permis;
+}
+
+std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coordonnees& position,
+                                              const suivi& s, bool attaque, t_direction cote,
+                                              naturel vision) const {
   const t_donnees_robot& d = robots_[numero];
   const dimensions& dims = labyrinthe_.dims();
   const std::int64_t largeur = dims.largeur_labyrinthe();
@@ -124,7 +138,7 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coord
   // Generators ahead are left out: one may have been taken meanwhile, and as the end of the
   // view they decide nothing that a free cell would not.
   const t_vue seule =
-      vue_robot(position, s.face, d.vision, largeur, hauteur, numero, [&](const t_coordonnees& c) {
+      vue_robot(position, s.face, vision, largeur, hauteur, numero, [&](const t_coordonnees& c) {
         t_case k = labyrinthe_[c];
         if (c == position) {
           k.no_robot = numero;
@@ -148,7 +162,7 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coord
   // Only on cells the view reaches: none when it ends on the robot's own cell.
   if (seule.coordonnees == position) return permis;
   t_coordonnees c = position;
-  for (std::int64_t i = 1; i <= std::min<std::int64_t>({d.vision, 2, v.distance}); ++i) {
+  for (std::int64_t i = 1; i <= std::min<std::int64_t>({vision, 2, v.distance}); ++i) {
     if (au_bord(largeur, hauteur, c, s.face)) break;
     c = voisine(c, s.face);
     if (labyrinthe_[c].aspect_physique == t_aspect_physique::mur) break;
@@ -177,7 +191,9 @@ void verification_decisions::juge(std::int32_t numero, std::size_t ligne, t_acti
     raison = r + " avance juste apres avoir ete attaque";
   else if (attaque)
     raison = r + " vient d'etre attaque, la regle ne lui permet pas de " + verbe(action);
-  else if (action == t_action::avancer && robots_[numero].vision == 0)
+  else if (action == t_action::avancer &&
+           caracteristiques_.plus_grande(numero, caracteristique::vision, s.ligne_avant, ligne) ==
+               0)
     raison = r + ", de vision 0, ne peut pas avancer";
   else if (action == t_action::avancer && s.compteur_avance >= avances_avant_virage)
     raison = r + " avance une cinquieme fois de suite";
@@ -192,6 +208,7 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
   const format_trace::ligne_robot& l = j.ligne;
   const std::int32_t n = l.numero;
   suivi& s = suivis_[n];
+  s.ligne_avant = std::exchange(s.derniere_ligne, l.ligne);
   if (!s.vivant) return;
   if (s.connu && !(j.contexte.tout_trace && j.sure)) {
     s.connu = false;

@@ -23,13 +23,15 @@
 
 #include "game/jeu.hpp"
 #include "replay/attribution_tours.hpp"
+#include "replay/caracteristiques_rejeu.hpp"
 
 namespace tolvek::rejeu {
 
 class verification_decisions {
  public:
-  // Both must outlive this.
-  verification_decisions(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots);
+  // All must outlive this. The robots' visions are those of `caracteristiques`.
+  verification_decisions(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots,
+                         const caracteristiques_rejeu& caracteristiques);
 
   // The teams whose robots do not follow the fixed rule: their decisions are not checked.
   void equipes_sans_regle(const std::vector<std::int32_t>& equipes);
@@ -55,6 +57,8 @@ class verification_decisions {
     bool attaque = false;
     std::size_t ligne_coup = 0;  // of its hit, while `attaque`
     bool vivant = true;
+    std::size_t ligne_avant = 0;     // of its line before the last one
+    std::size_t derniere_ligne = 0;  // of its last line
   };
   struct tir {
     naturel tour = 0;
@@ -79,6 +83,8 @@ class verification_decisions {
   // The actions the rule allows the robot, for each placing of other robots in its view.
   std::uint8_t permises(std::int32_t numero, const t_coordonnees& position, const suivi& s,
                         bool attaque, t_direction cote) const;
+  std::uint8_t permises(std::int32_t numero, const t_coordonnees& position, const suivi& s,
+                        bool attaque, t_direction cote, naturel vision) const;
   void juge(std::int32_t numero, std::size_t ligne, t_action action, std::uint8_t permises,
             bool attaque, bool sur_generateur, const suivi& s) const;
   void resout(const apres_coup& a, bool tirs_complets = true);
@@ -86,6 +92,7 @@ class verification_decisions {
 
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
+  const caracteristiques_rejeu& caracteristiques_;
   t_tableau<suivi> suivis_;
   std::vector<bool> sans_regle_;              // by team
   std::vector<std::int32_t> vivants_equipe_;  // by team
