@@ -1,0 +1,30 @@
+// The arenas of one game's scripted robots, side by side in one mapping that the kernel may back
+// with huge pages: a turn reaches one state after another, and with a thousand of them the
+// TLB misses of states spread over small pages cost as much as the decisions themselves. The
+// mapping costs nothing until a robot touches its arena; it is returned when the reserve goes,
+// after the robots' threads (which close their states) have ended.
+#pragma once
+
+#include <cstddef>
+
+namespace tolvek {
+
+class reserve_arenes {
+ public:
+  // Room for `nombre` arenas (arene_cerveau::taille each); none when the mapping fails.
+  explicit reserve_arenes(std::size_t nombre);
+  ~reserve_arenes();
+  reserve_arenes(const reserve_arenes&) = delete;
+  reserve_arenes& operator=(const reserve_arenes&) = delete;
+
+  // Arena i (0 <= i < nombre), or nullptr: the arena then takes a block of its own.
+  std::byte* bloc(std::size_t i) const;
+
+ private:
+  void* carte_ = nullptr;
+  std::size_t longueur_ = 0;
+  std::byte* debut_ = nullptr;
+  std::size_t nombre_ = 0;
+};
+
+}  // namespace tolvek
