@@ -17,8 +17,8 @@ reserve_arenes::reserve_arenes(std::size_t nombre) {
   const std::size_t utile = (nombre * arene_cerveau::taille + grande_page - 1) & ~(grande_page - 1);
   // One huge page more, for the start to fall on one.
   longueur_ = utile + grande_page;
-  void* carte = mmap(nullptr, longueur_, PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* carte =
+      mmap(nullptr, longueur_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (carte == MAP_FAILED) return;
   carte_ = carte;
   const auto adresse = reinterpret_cast<std::uintptr_t>(carte);

@@ -1,8 +1,9 @@
 // The arenas of one game's scripted robots, side by side in one mapping that the kernel may back
-// with huge pages: a turn reaches one state after another, and with a thousand of them the
-// TLB misses of states spread over small pages cost as much as the decisions themselves. The
-// mapping costs nothing until a robot touches its arena; it is returned when the reserve goes,
-// after the robots' threads (which close their states) have ended.
+// with huge pages: a turn reaches one state after another, and with a thousand of them spread
+// over the heap's small pages, the misses of the caches and of the TLB more than double what a
+// decision costs. The kernel gives a page only once a robot touches its arena; the mapping is
+// returned when the reserve goes, after the robots' threads (which close their states) have
+// ended.
 #pragma once
 
 #include <cstddef>
