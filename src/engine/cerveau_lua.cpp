@@ -117,7 +117,7 @@ struct cerveau_lua::interne {
     auto& c = *static_cast<cerveau_lua*>(ud);
     const std::size_t avant = ptr ? ancienne : 0;
     if (nouvelle == 0) {
-      std::free(ptr);
+      c.arene_.realloue(ptr, ancienne, 0);
       c.memoire_ -= avant;
       return nullptr;
     }
@@ -126,7 +126,7 @@ struct cerveau_lua::interne {
       c.memoire_refusee_ = true;
       return nullptr;
     }
-    void* p = std::realloc(ptr, nouvelle);
+    void* p = c.arene_.realloue(ptr, ancienne, nouvelle);
     if (p) c.memoire_ = c.memoire_ - avant + nouvelle;
     return p;
   }
@@ -329,7 +329,9 @@ struct cerveau_lua::interne {
     lua_pushcfunction(L, hasard);
     lua_setfield(L, -2, "random");
     lua_pop(L, 1);
-    // The situation table, refilled at each decision.
+    // The situation table, refilled at each decision, then the texts: the part of the arena that
+    // every decision reads, asked for ahead (anticipe).
+    de(L).chaud_debut_ = de(L).arene_.utilise();
     lua_createtable(L, 0, 20);
     const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
     de(L).reference_situation_ = reference;
@@ -345,6 +347,7 @@ struct cerveau_lua::interne {
     }
     const int reference_textes = luaL_ref(L, LUA_REGISTRYINDEX);
     de(L).reference_textes_ = reference_textes;
+    de(L).chaud_fin_ = de(L).arene_.utilise();
     return 0;
   }
 
@@ -520,8 +523,9 @@ std::uint64_t graine_robot(std::uint64_t graine_partie, std::int32_t numero) {
   return z ^ (z >> 31);
 }
 
-cerveau_lua::cerveau_lua(std::shared_ptr<const programme_cerveau> programme, std::uint64_t graine)
-    : programme_(std::move(programme)), hasard_(graine) {
+cerveau_lua::cerveau_lua(std::shared_ptr<const programme_cerveau> programme, std::uint64_t graine,
+                         std::byte* arene)
+    : programme_(std::move(programme)), arene_(arene), hasard_(graine) {
   pas_ = std::clamp<std::int64_t>(programme_->budget / 100, 1, 1000);
   L_ = lua_newstate(interne::alloue, this);
   if (!L_) throw erreur_cerveau(programme_->fichier + " : memoire insuffisante pour le cerveau");
@@ -564,7 +568,19 @@ cerveau_lua::~cerveau_lua() {
   lua_close(L_);
 }
 
+void cerveau_lua::anticipe() const {
+  arene_.anticipe(chaud_debut_, chaud_fin_);
+  // The object's first lines (what decide reads and the buffers it clears) and the Lua thread.
+  const auto* objet = reinterpret_cast<const char*>(this);
+  for (int i = 0; i < 3; ++i) __builtin_prefetch(objet + 64 * i);
+  __builtin_prefetch(position_);
+  __builtin_prefetch(raison_);
+  const auto* etat = reinterpret_cast<const char*>(L_);
+  for (int i = 0; i < 4; ++i) __builtin_prefetch(etat + 64 * i);
+}
+
 t_decision_cerveau cerveau_lua::decide(const t_connaissances_robot& k) {
+  anticipe();
   interne::debut_appel(*this);
   const int statut =
       interne::protege(*this, interne::appel_decision, const_cast<t_connaissances_robot*>(&k));
