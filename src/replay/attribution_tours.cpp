@@ -133,6 +133,17 @@ void attribution_tours::options(const format_trace::options& o) {
   contexte_.avances_tracees = m[t_message_robot::avance];
   contexte_.options_connues = true;
   if (!actions) ++ruptures_;
+  for (const t_message_robot genre : genres_message)
+    if (!m[genre]) ++contexte_.coupures[static_cast<std::size_t>(genre)];
+  contexte_.traces = m;
+  // A shot left out was printed before this block: in its header's turn or the next at latest.
+  constexpr naturel jamais = std::numeric_limits<naturel>::max();
+  if (!m[t_message_robot::tire_devant])
+    contexte_.tirs_depuis = jamais;
+  else if (!un_bloc_)
+    contexte_.tirs_depuis = une_ligne_lue_ ? en_tete_ + 2 : 0;
+  else if (contexte_.tirs_depuis == jamais)
+    contexte_.tirs_depuis = en_tete_ + 2;
   actions_tracees_ = actions;
   un_bloc_ = true;
   for (const t_message_robot genre : genres_message)

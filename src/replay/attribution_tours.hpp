@@ -22,11 +22,13 @@
 // header, if any.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -43,6 +45,13 @@ struct contexte_ligne {
   std::uint32_t epoque_avances = 0;  // changes of the advances' tracing before it
   bool tout_trace = false;           // every kind was traced from the first block until it
   bool prises_tracees = false;       // every pick-up was traced from the first block until it
+  t_tab_activation_message traces;   // the kinds the block before it traced
+  // By kind, the blocks before it that left the kind out: a kind traced at two lines, with the
+  // same count at both, was traced all the time between them.
+  std::array<std::uint32_t, nombre_genres_message> coupures{};
+  // Every shot of this turn on was traced, as far as the blocks up to the line tell; the
+  // largest turn while shots are not traced, or before the first block.
+  naturel tirs_depuis = std::numeric_limits<naturel>::max();
 };
 
 struct ligne_jouee {

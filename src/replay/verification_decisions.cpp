@@ -1,6 +1,7 @@
 #include "replay/verification_decisions.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
@@ -19,10 +20,6 @@ constexpr std::uint8_t bit(t_action a) {
 
 constexpr std::uint8_t actions_de(t_choix c) {
   return bit(action_choisie(c, true)) | bit(action_choisie(c, false));
-}
-
-bool est_action(t_message_robot g) {
-  return g != t_message_robot::fut_attaque && g != t_message_robot::est_detruit;
 }
 
 t_action action_de(t_message_robot g) {
@@ -106,9 +103,78 @@ void verification_decisions::equipes_sans_regle(const std::vector<std::int32_t>&
       sans_regle_[static_cast<std::size_t>(e)] = true;
 }
 
-std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coordonnees& position,
-                                              const suivi& s, bool attaque,
+std::uint8_t verification_decisions::permises(std::int32_t numero, const savoir& k, bool attaque,
                                               t_direction cote) const {
+  const naturel compteurs[] = {k.compteur.value_or(0), avances_avant_virage};
+  const std::size_t nombre_compteurs = k.compteur ? 1 : 2;
+  const bool generateurs[] = {k.sous_lui == savoir::generateur::present, true};
+  const std::size_t nombre_generateurs =
+      k.position && k.sous_lui != savoir::generateur::incertain ? 1 : 2;
+  std::uint8_t permis = 0;
+  if (k.position) {
+    for (const t_direction face : cotes) {
+      if (k.face && face != *k.face) continue;
+      for (std::size_t g = 0; g < nombre_generateurs; ++g)
+        for (std::size_t c = 0; c < nombre_compteurs; ++c)
+          permis |=
+              permises_vues(numero, *k.position, face, generateurs[g], compteurs[c], attaque, cote);
+    }
+    return permis;
+  }
+  // Nowhere known: whatever may stop its view, as its vision allows.
+  const t_donnees_robot& d = robots_[numero];
+  const auto e = static_cast<std::size_t>(d.equipe);
+  const bool amis = e < vivants_equipe_.size() && vivants_equipe_[e] > 1;
+  const bool ennemis = vivants_ > (e < vivants_equipe_.size() ? vivants_equipe_[e] : 0);
+  for (std::size_t g = 0; g < 2; ++g)
+    for (std::size_t c = 0; c < nombre_compteurs; ++c) {
+      t_situation_decision base{
+          .case_vue = {t_aspect_physique::espace_libre, t_objet_statique::rien, 0},
+          .distance = 2,
+          .equipe_vue = 0,
+          .equipe = d.equipe,
+          .est_attaque = attaque,
+          .direction_attaque = cote,
+          .compteur_avance = compteurs[c]};
+      const auto ajoute = [&](t_situation_decision s) { permis |= actions_de(choix_regle(s)); };
+      if (generateurs[g]) {
+        t_situation_decision s = base;
+        s.case_vue = {t_aspect_physique::espace_libre, t_objet_statique::generateur, numero};
+        s.distance = 0;
+        s.equipe_vue = d.equipe;
+        ajoute(s);
+        continue;
+      }
+      if (d.vision == 0) {
+        // Its own cell, seen one ahead.
+        t_situation_decision s = base;
+        s.case_vue.no_robot = numero;
+        s.distance = 1;
+        s.equipe_vue = d.equipe;
+        ajoute(s);
+        continue;
+      }
+      ajoute(base);
+      t_situation_decision mur = base;
+      mur.case_vue.aspect_physique = t_aspect_physique::mur;
+      mur.distance = 1;
+      ajoute(mur);
+      for (const bool ami : {true, false}) {
+        if (ami ? !amis : !ennemis) continue;
+        t_situation_decision r = base;
+        r.case_vue.no_robot = std::numeric_limits<std::int32_t>::max();
+        r.distance = 1;
+        r.equipe_vue = ami ? d.equipe : d.equipe + 1;
+        ajoute(r);
+      }
+    }
+  return permis;
+}
+
+std::uint8_t verification_decisions::permises_vues(std::int32_t numero,
+                                                   const t_coordonnees& position, t_direction face,
+                                                   bool generateur, naturel compteur, bool attaque,
+                                                   t_direction cote) const {
   const t_donnees_robot& d = robots_[numero];
   const dimensions& dims = labyrinthe_.dims();
   const std::int64_t largeur = dims.largeur_labyrinthe();
@@ -119,15 +185,16 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coord
                             .equipe = d.equipe,
                             .est_attaque = attaque,
                             .direction_attaque = cote,
-                            .compteur_avance = s.compteur_avance};
+                            .compteur_avance = compteur};
   // Without the other robots: walls as the maze has them, the robot's own cell as it is now.
   // Generators ahead are left out: one may have been taken meanwhile, and as the end of the
   // view they decide nothing that a free cell would not.
   const t_vue seule =
-      vue_robot(position, s.face, d.vision, largeur, hauteur, numero, [&](const t_coordonnees& c) {
+      vue_robot(position, face, d.vision, largeur, hauteur, numero, [&](const t_coordonnees& c) {
         t_case k = labyrinthe_[c];
         if (c == position) {
           k.no_robot = numero;
+          k.objet_statique = generateur ? t_objet_statique::generateur : t_objet_statique::rien;
         } else {
           k.no_robot = 0;
           k.objet_statique = t_objet_statique::rien;
@@ -136,7 +203,7 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coord
       });
   t_situation_decision v = base;
   v.case_vue = seule.case_vue;
-  v.distance = distance_devant(position, seule.coordonnees, s.face);
+  v.distance = distance_devant(position, seule.coordonnees, face);
   // The view ends on the robot's own cell with vision 0: a friend, as the engine sees it.
   if (v.case_vue.no_robot == numero) v.equipe_vue = d.equipe;
   std::uint8_t permis = actions_de(choix_regle(v));
@@ -149,8 +216,8 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coord
   if (seule.coordonnees == position) return permis;
   t_coordonnees c = position;
   for (std::int64_t i = 1; i <= std::min<std::int64_t>({d.vision, 2, v.distance}); ++i) {
-    if (au_bord(largeur, hauteur, c, s.face)) break;
-    c = voisine(c, s.face);
+    if (au_bord(largeur, hauteur, c, face)) break;
+    c = voisine(c, face);
     if (labyrinthe_[c].aspect_physique == t_aspect_physique::mur) break;
     for (const bool ami : {true, false}) {
       if (ami ? !amis : !ennemis) continue;
@@ -166,12 +233,11 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const t_coord
 }
 
 void verification_decisions::juge(std::int32_t numero, std::size_t ligne, t_action action,
-                                  std::uint8_t permis, bool attaque, bool sur_generateur,
-                                  const suivi& s) const {
+                                  std::uint8_t permis, bool attaque, const savoir& k) const {
   if ((permis & bit(action)) != 0) return;
   const std::string r = robot(numero);
   std::string raison;
-  if (sur_generateur)
+  if (k.sous_lui == savoir::generateur::present)
     raison = r + " est sur un generateur, il devait le prendre";
   else if (attaque && action == t_action::avancer)
     raison = r + " avance juste apres avoir ete attaque";
@@ -179,7 +245,7 @@ void verification_decisions::juge(std::int32_t numero, std::size_t ligne, t_acti
     raison = r + " vient d'etre attaque, la regle ne lui permet pas de " + verbe(action);
   else if (action == t_action::avancer && robots_[numero].vision == 0)
     raison = r + ", de vision 0, ne peut pas avancer";
-  else if (action == t_action::avancer && s.compteur_avance >= avances_avant_virage)
+  else if (action == t_action::avancer && k.compteur && *k.compteur >= avances_avant_virage)
     raison = r + " avance une cinquieme fois de suite";
   else
     raison = "la regle ne permet pas au robot " + std::to_string(numero) + " de " + verbe(action) +
@@ -187,75 +253,146 @@ void verification_decisions::juge(std::int32_t numero, std::size_t ligne, t_acti
   throw contradiction_trace(ligne, raison);
 }
 
-void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& depart) {
+void verification_decisions::ajoute_tir(const ligne_jouee& j, const suivi& s) {
+  const format_trace::ligne_robot& l = j.ligne;
+  tir t{.tour_min = j.sure ? j.tour : std::max<naturel>(1, j.en_tete),
+        .tour_max = j.sure ? j.tour : j.en_tete + 1,
+        .numero = l.numero,
+        .depuis = l.position,
+        .face = {},
+        .fin = {}};
+  if (s.face_connue) t.face = s.face;
+  const dimensions& dims = labyrinthe_.dims();
+  for (const t_direction f : cotes) {
+    if (t.face && f != *t.face) continue;
+    // Its path with no robot on it: where a wall or the border stops it.
+    t_coordonnees& fin = t.fin[static_cast<int>(f)];
+    fin = t.depuis;
+    victime_tir(t.depuis, f, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
+                [&](const t_coordonnees& c) {
+                  t_case k = labyrinthe_[c];
+                  if (k.aspect_physique != t_aspect_physique::mur) fin = c;
+                  k.no_robot = 0;
+                  return k;
+                });
+  }
+  tirs_.push_back(t);
+}
+
+void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& depart,
+                                   bool depart_sur) {
   if (!actif_) return;
   const format_trace::ligne_robot& l = j.ligne;
   const std::int32_t n = l.numero;
   suivi& s = suivis_[n];
   if (!s.vivant) return;
-  if (s.connu && !(j.contexte.tout_trace && j.sure)) {
-    s.connu = false;
-    tous_connus_ = false;
+  if (!j.sure) incertaines_ = true;
+  const contexte_ligne& ctx = j.contexte;
+  // The blocks that left out a kind of the group so far, when the group is traced now.
+  const auto epoque = [&](std::initializer_list<t_message_robot> genres) {
+    if (!ctx.options_connues) return rompue;
+    std::uint32_t somme = 0;
+    for (const t_message_robot g : genres) {
+      if (!ctx.traces[g]) return rompue;
+      somme += ctx.coupures[static_cast<std::size_t>(g)];
+    }
+    return somme;
+  };
+  using g = t_message_robot;
+  const std::uint32_t virages = epoque({g::tourne_droite, g::tourne_gauche});
+  const std::uint32_t actions =
+      epoque({g::avance, g::tire_devant, g::tourne_droite, g::tourne_gauche, g::prend_generateur});
+  const std::uint32_t coups = epoque({g::fut_attaque});
+  // Traced all the time since the robot's line before.
+  const bool virages_suivis = virages != rompue && virages == s.epoque_virages;
+  const bool actions_suivies = actions != rompue && actions == s.epoque_actions;
+  const bool coups_suivis = coups != rompue && coups == s.epoque_coups;
+  s.epoque_virages = virages;
+  s.epoque_actions = actions;
+  s.epoque_coups = coups;
+  if (!virages_suivis) s.face_connue = false;
+  if (!actions_suivies) {
+    s.compteur_connu = false;
+    s.suite_connue = false;
   }
   if (l.genre == t_message_robot::fut_attaque) {
     s.attaque = true;
     s.ligne_coup = l.ligne;
+    s.case_coup = l.position;
     return;
   }
+  const naturel tour_min = j.sure ? j.tour : std::max<naturel>(1, j.en_tete);
+  const naturel tour_max = j.sure ? j.tour : j.en_tete + 1;
   if (l.genre == t_message_robot::est_detruit) {
     s.vivant = false;
     s.attaque = false;
-    morts_recents_.emplace_back(j.tour, static_cast<std::size_t>(robots_[n].equipe));
+    morts_recents_.emplace_back(tour_max, static_cast<std::size_t>(robots_[n].equipe));
     std::erase_if(en_attente_, [n](const apres_coup& a) { return a.numero == n; });
     return;
   }
-  if (!est_action(l.genre) || !s.connu) {
-    s.attaque = false;
-    return;
-  }
   const t_action action = action_de(l.genre);
-  const bool sur_generateur = labyrinthe_[depart].objet_statique == t_objet_statique::generateur;
-  if (action == t_action::avancer && !(depart == l.position) && sens(depart, l.position) != s.face)
+  // Only an advance moves: the line of any other action is at the cell of the decision.
+  savoir k;
+  if (action != t_action::avancer)
+    k.position = l.position;
+  else if (depart_sur)
+    k.position = depart;
+  if (k.position)
+    k.sous_lui = labyrinthe_[*k.position].objet_statique != t_objet_statique::generateur
+                     ? savoir::generateur::absent
+                 : ctx.prises_tracees ? savoir::generateur::present
+                                      : savoir::generateur::incertain;
+  if (s.face_connue) k.face = s.face;
+  if (s.compteur_connu) k.compteur = s.compteur_avance;
+  const bool bouge = action == t_action::avancer && depart_sur && !(depart == l.position);
+  if (bouge && s.face_connue && sens(depart, l.position) != s.face)
     throw contradiction_trace(l.ligne, robot(n) + " avance vers " + nom(sens(depart, l.position)) +
                                            ", il regarde vers " + nom(s.face));
+  // Its hit is this decision's when no action may have come between them unseen; no hit at all
+  // when every hit has been traced since its line before.
+  const coup attaque = s.attaque && actions_suivies ? coup::oui
+                       : coups_suivis               ? coup::non
+                                                    : coup::incertain;
   const auto e = static_cast<std::size_t>(robots_[n].equipe);
   const bool regle = e >= sans_regle_.size() || !sans_regle_[e];
-  if (regle && !s.attaque) {
-    juge(n, l.ligne, action, permises(n, depart, s, false, t_direction::nord), false,
-         sur_generateur, s);
-    ++decisions_;
-  } else if (s.attaque) {
-    apres_coup a{.tour = j.tour,
+  constexpr std::uint8_t toutes = 0x1f;
+  if (regle && attaque != coup::oui) {
+    std::uint8_t permis = permises(n, k, false, t_direction::nord);
+    if (attaque == coup::incertain)
+      for (const t_direction c : cotes) permis |= permises(n, k, true, c);
+    juge(n, l.ligne, action, permis, false, k);
+    if (permis != toutes) ++decisions_;
+  } else if (attaque == coup::oui) {
+    apres_coup a{.tour_min = tour_min,
+                 .tour_max = tour_max,
                  .numero = n,
                  .ligne_coup = s.ligne_coup,
                  .ligne = l.ligne,
                  .action = action,
                  .de = s.depart_action,
-                 .vers = depart,
+                 .vers = s.case_coup,
                  .permises = {},
-                 .sur_generateur = sur_generateur,
-                 .regle = regle};
-    for (int k = 0; k < 4; ++k)
-      a.permises[k] = regle ? permises(n, depart, s, true, cotes[k]) : 0xff;
+                 .sur_generateur = k.sous_lui == savoir::generateur::present,
+                 .regle = regle,
+                 // Its last move and every shot of the turns around are in the trace.
+                 .exige_tir = s.suite_connue && s.depart_action_sur &&
+                              std::int64_t{tour_min} - 2 >= std::int64_t{ctx.tirs_depuis}};
+    for (int c = 0; c < 4; ++c) a.permises[c] = regle ? permises(n, k, true, cotes[c]) : 0xff;
     en_attente_.push_back(a);
   }
-  if (action == t_action::tirer_devant) {
-    // Its path with no robot on it: where a wall or the border stops it.
-    tir t{.tour = j.tour, .numero = n, .depuis = depart, .face = s.face, .fin = depart};
-    const dimensions& dims = labyrinthe_.dims();
-    victime_tir(depart, s.face, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
-                [&](const t_coordonnees& c) {
-                  t_case k = labyrinthe_[c];
-                  if (k.aspect_physique != t_aspect_physique::mur) t.fin = c;
-                  k.no_robot = 0;
-                  return k;
-                });
-    tirs_.push_back(t);
-  }
+  if (action == t_action::tirer_devant) ajoute_tir(j, s);
   if (action == t_action::tourner_droite) s.face = apres_virage(s.face, t_sens_rotation::droite);
   if (action == t_action::tourner_gauche) s.face = apres_virage(s.face, t_sens_rotation::gauche);
+  // An advance shows where the robot faces.
+  if (bouge) {
+    s.face = sens(depart, l.position);
+    s.face_connue = true;
+  }
   s.compteur_avance = compteur_avance_apres(action, s.compteur_avance);
-  s.depart_action = depart;
+  if (action != t_action::avancer) s.compteur_connu = true;
+  s.depart_action = k.position.value_or(depart);
+  s.depart_action_sur = k.position.has_value();
+  s.suite_connue = true;
   s.attaque = false;
 }
 
@@ -263,9 +400,9 @@ void verification_decisions::indexe_tirs() {
   par_ligne_.clear();
   par_colonne_.clear();
   for (const tir& t : tirs_) {
-    if (t.face == t_direction::est || t.face == t_direction::ouest)
+    if (!t.face || *t.face == t_direction::est || *t.face == t_direction::ouest)
       par_ligne_[t.depuis.y].push_back(&t);
-    else
+    if (!t.face || *t.face == t_direction::nord || *t.face == t_direction::sud)
       par_colonne_[t.depuis.x].push_back(&t);
   }
 }
@@ -274,17 +411,21 @@ void verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
   std::uint8_t permis = 0;
   bool un_tir = false;
   const auto essaie = [&](const tir& t) {
-    if (t.numero == a.numero || t.tour + 2 < a.tour || t.tour > a.tour + 1) return;
-    // Some cell of the move lies on the shot's path, which only a robot could stop.
-    const t_coordonnees premier = voisine(t.depuis, t.face);
-    const bool atteint = !(t.fin == t.depuis) &&
-                         std::max(std::min(a.de.x, a.vers.x), std::min(premier.x, t.fin.x)) <=
-                             std::min(std::max(a.de.x, a.vers.x), std::max(premier.x, t.fin.x)) &&
-                         std::max(std::min(a.de.y, a.vers.y), std::min(premier.y, t.fin.y)) <=
-                             std::min(std::max(a.de.y, a.vers.y), std::max(premier.y, t.fin.y));
-    if (!atteint) return;
-    un_tir = true;
-    permis |= a.permises[static_cast<int>(opposee(t.face))];
+    if (t.numero == a.numero || t.tour_max + 2 < a.tour_min || t.tour_min > a.tour_max + 1) return;
+    for (const t_direction face : cotes) {
+      if (t.face && face != *t.face) continue;
+      // Some cell of the move lies on the shot's path, which only a robot could stop.
+      const t_coordonnees& fin = t.fin[static_cast<int>(face)];
+      if (fin == t.depuis) continue;
+      const t_coordonnees premier = voisine(t.depuis, face);
+      const bool atteint = std::max(std::min(a.de.x, a.vers.x), std::min(premier.x, fin.x)) <=
+                               std::min(std::max(a.de.x, a.vers.x), std::max(premier.x, fin.x)) &&
+                           std::max(std::min(a.de.y, a.vers.y), std::min(premier.y, fin.y)) <=
+                               std::min(std::max(a.de.y, a.vers.y), std::max(premier.y, fin.y));
+      if (!atteint) continue;
+      un_tir = true;
+      permis |= a.permises[static_cast<int>(opposee(face))];
+    }
   };
   for (std::int32_t y = std::min(a.de.y, a.vers.y); y <= std::max(a.de.y, a.vers.y); ++y)
     if (const auto i = par_ligne_.find(y); i != par_ligne_.end())
@@ -293,25 +434,28 @@ void verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
     if (const auto i = par_colonne_.find(x); i != par_colonne_.end())
       for (const tir* t : i->second) essaie(*t);
   if (!un_tir) {
-    if (tous_connus_ && tirs_complets)
+    if (a.exige_tir && tirs_complets)
       throw contradiction_trace(a.ligne_coup, robot(a.numero) +
                                                   " a ete attaque sans qu'aucun robot n'ait pu "
                                                   "lui tirer dessus");
-    // A shot of a robot whose lines are not all known may have made it: any side then.
+    // A shot the trace does not hold may have made it: any side then.
     for (const std::uint8_t p : a.permises) permis |= p;
   }
   if (!a.regle) return;
-  suivi s;
-  s.compteur_avance = 0;
-  juge(a.numero, a.ligne, a.action, permis, true, a.sur_generateur, s);
+  savoir k;
+  k.compteur = 0;
+  k.sous_lui = a.sur_generateur ? savoir::generateur::present : savoir::generateur::absent;
+  juge(a.numero, a.ligne, a.action, permis, true, k);
 }
 
 void verification_decisions::fin_de_tour(naturel tour) {
   if (!actif_) return;
   std::vector<apres_coup> restent;
   indexe_tirs();
+  // A shot whose turn is a guess may come with the turn after its own.
+  const naturel marge = incertaines_ ? 1 : 0;
   for (const apres_coup& a : en_attente_)
-    if (a.tour < tour) {
+    if (a.tour_max + marge < tour) {
       resout(a);
       decisions_ += a.regle ? 1 : 0;
     } else {
@@ -325,7 +469,7 @@ void verification_decisions::fin_de_tour(naturel tour) {
     --vivants_;
     return true;
   });
-  while (!tirs_.empty() && tirs_.front().tour + 3 < tour) tirs_.pop_front();
+  while (!tirs_.empty() && tirs_.front().tour_max + 3 + marge < tour) tirs_.pop_front();
 }
 
 void verification_decisions::fin_des_tours(bool coupee) {

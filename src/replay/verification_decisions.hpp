@@ -18,6 +18,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -36,9 +38,10 @@ class verification_decisions {
   // Once the trace has been checked: the turns played again are not.
   void arrete() { actif_ = false; }
 
-  // A line, before the state takes it; `depart` is the robot's cell before it. Raises
-  // contradiction_trace.
-  void ligne(const ligne_jouee& j, const t_coordonnees& depart);
+  // A line, before the state takes it; `depart` is the robot's cell before it, `depart_sur`
+  // whether the lines fix that cell (every advance of the robot traced since a line of it).
+  // Raises contradiction_trace.
+  void ligne(const ligne_jouee& j, const t_coordonnees& depart, bool depart_sur = true);
   // Turn `tour` has been played: the hits of the turn before have all their possible shots.
   void fin_de_tour(naturel tour);
   // No turn follows. `coupee`: the turns stopped at an error, and shots may be missing.
@@ -47,25 +50,47 @@ class verification_decisions {
   std::uint64_t decisions() const { return decisions_; }
 
  private:
+  // A count of blocks that left some kind out, at the robot's last line; `rompue` when a kind
+  // of the group was not traced there.
+  static constexpr std::uint32_t rompue = std::numeric_limits<std::uint32_t>::max();
   struct suivi {
-    bool connu = true;  // every line of the robot so far, in its own turn
     t_direction face = t_direction::nord;
+    bool face_connue = true;     // every turn of the robot since a point where it was known
+    bool compteur_connu = true;  // every action since its last one that was not an advance
+    bool suite_connue = true;    // every action since its last action line, which was the last
     naturel compteur_avance = 0;
+    std::uint32_t epoque_virages = 0;   // coupures of both turns, at its last line
+    std::uint32_t epoque_actions = 0;   // of the five actions
+    std::uint32_t epoque_coups = 0;     // of the hits
     t_coordonnees depart_action{0, 0};  // its cell before its last action
+    bool depart_action_sur = true;
     bool attaque = false;
     std::size_t ligne_coup = 0;  // of its hit, while `attaque`
+    t_coordonnees case_coup{0, 0};
     bool vivant = true;
   };
+  // What the lines tell of a robot at one of its decisions.
+  struct savoir {
+    std::optional<t_coordonnees> position;
+    std::optional<t_direction> face;
+    std::optional<naturel> compteur;
+    enum class generateur : std::uint8_t {
+      absent,
+      present,
+      incertain
+    } sous_lui = generateur::incertain;
+  };
+  enum class coup : std::uint8_t { non, oui, incertain };
   struct tir {
-    naturel tour = 0;
+    naturel tour_min = 0, tour_max = 0;  // its turn, or the two its header allows
     std::int32_t numero = 0;
     t_coordonnees depuis{0, 0};
-    t_direction face = t_direction::nord;
-    t_coordonnees fin{0, 0};  // the last cell it crosses, a robot in none of them
+    std::optional<t_direction> face;  // unknown: any way
+    t_coordonnees fin[4] = {};        // by way: the last cell it crosses, a robot in none of them
   };
   // A decision after a hit, waiting for the shots that may have made the hit.
   struct apres_coup {
-    naturel tour = 0;
+    naturel tour_min = 0, tour_max = 0;
     std::int32_t numero = 0;
     std::size_t ligne_coup = 0;
     std::size_t ligne = 0;
@@ -73,16 +98,21 @@ class verification_decisions {
     t_coordonnees de{0, 0}, vers{0, 0};       // the victim's last move, where the shot found it
     std::uint8_t permises[4] = {0, 0, 0, 0};  // the actions allowed, by side of the hit
     bool sur_generateur = false;
-    bool regle = true;  // its team follows the fixed rule
+    bool regle = true;      // its team follows the fixed rule
+    bool exige_tir = true;  // every shot that could have made it is in the trace
   };
 
-  // The actions the rule allows the robot, for each placing of other robots in its view.
-  std::uint8_t permises(std::int32_t numero, const t_coordonnees& position, const suivi& s,
-                        bool attaque, t_direction cote) const;
+  // The actions the rule allows the robot, for each placing of other robots in its view and
+  // each value of what the lines leave unknown.
+  std::uint8_t permises(std::int32_t numero, const savoir& k, bool attaque, t_direction cote) const;
+  std::uint8_t permises_vues(std::int32_t numero, const t_coordonnees& position, t_direction face,
+                             bool generateur, naturel compteur, bool attaque,
+                             t_direction cote) const;
   void juge(std::int32_t numero, std::size_t ligne, t_action action, std::uint8_t permises,
-            bool attaque, bool sur_generateur, const suivi& s) const;
+            bool attaque, const savoir& k) const;
   void resout(const apres_coup& a, bool tirs_complets = true);
   void indexe_tirs();
+  void ajoute_tir(const ligne_jouee& j, const suivi& s);
 
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
@@ -90,9 +120,9 @@ class verification_decisions {
   std::vector<bool> sans_regle_;              // by team
   std::vector<std::int32_t> vivants_equipe_;  // by team
   std::int32_t vivants_ = 0;
-  bool tous_connus_ = true;
   bool actif_ = true;
-  std::deque<tir> tirs_;  // of the last turns, in order
+  bool incertaines_ = false;  // a line's turn was a guess: shots may come one turn later
+  std::deque<tir> tirs_;      // of the last turns, in order
   // The shots of tirs_ by line (those east or west) and by column (north or south), while the
   // hits are judged: a shot can only reach cells of its own line or column.
   std::unordered_map<std::int32_t, std::vector<const tir*>> par_ligne_, par_colonne_;
