@@ -349,10 +349,10 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
     throw contradiction_trace(l.ligne, robot(n) + " avance vers " + nom(sens(depart, l.position)) +
                                            ", il regarde vers " + nom(s.face));
   // Its hit is this decision's when no action may have come between them unseen; no hit at all
-  // when every hit has been traced since its line before.
-  const coup attaque = s.attaque && actions_suivies ? coup::oui
-                       : coups_suivis               ? coup::non
-                                                    : coup::incertain;
+  // when every hit has been traced since its line before, and that was no hit.
+  const coup attaque = s.attaque ? (actions_suivies ? coup::oui : coup::incertain)
+                       : coups_suivis ? coup::non
+                                      : coup::incertain;
   const auto e = static_cast<std::size_t>(robots_[n].equipe);
   const bool regle = e >= sans_regle_.size() || !sans_regle_[e];
   constexpr std::uint8_t toutes = 0x1f;
