@@ -45,10 +45,13 @@ struct contexte_ligne {
   std::uint32_t epoque_avances = 0;  // changes of the advances' tracing before it
   bool tout_trace = false;           // every kind was traced from the first block until it
   bool prises_tracees = false;       // every pick-up was traced from the first block until it
-  t_tab_activation_message traces;   // the kinds the block before it traced
-  // By kind, the blocks before it that left the kind out: a kind traced at two lines, with the
-  // same count at both, was traced all the time between them.
-  std::array<std::uint32_t, nombre_genres_message> coupures{};
+  // For both turns, the five actions, the hits: the blocks before it that left a kind of the
+  // group out, `rompue` when the line's own block does. A group with the same count at two
+  // lines was traced all the time between them.
+  static constexpr std::uint32_t rompue = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t epoque_virages = rompue;
+  std::uint32_t epoque_actions = rompue;
+  std::uint32_t epoque_coups = rompue;
   // Every shot of this turn on was traced, as far as the blocks up to the line tell; the
   // largest turn while shots are not traced, or before the first block.
   naturel tirs_depuis = std::numeric_limits<naturel>::max();
@@ -162,6 +165,7 @@ class attribution_tours {
   bool une_ligne_lue_ = false;
   bool un_bloc_ = false;
   t_tab_activation_message presents_;
+  std::array<std::uint32_t, nombre_genres_message> coupures_{};  // the blocks without each kind
 };
 
 struct attribution_tours::etat {
@@ -176,6 +180,7 @@ struct attribution_tours::etat {
   bool une_ligne_lue = false;
   bool un_bloc = false;
   t_tab_activation_message presents;
+  std::array<std::uint32_t, nombre_genres_message> coupures{};
   bool fini = false;
 };
 

@@ -76,6 +76,21 @@ t_direction sens(const t_coordonnees& de, const t_coordonnees& vers) {
   return vers.y > de.y ? t_direction::sud : t_direction::nord;
 }
 
+// The cell `longueur` cells from `c` the way `d`.
+t_coordonnees bout(const t_coordonnees& c, t_direction d, std::int32_t longueur) {
+  switch (d) {
+    case t_direction::nord:
+      return {c.x, c.y - longueur};
+    case t_direction::est:
+      return {c.x + longueur, c.y};
+    case t_direction::sud:
+      return {c.x, c.y + longueur};
+    case t_direction::ouest:
+      return {c.x - longueur, c.y};
+  }
+  return c;
+}
+
 constexpr t_direction cotes[] = {t_direction::nord, t_direction::est, t_direction::sud,
                                  t_direction::ouest};
 
@@ -86,11 +101,14 @@ verification_decisions::verification_decisions(const t_labyrinthe& labyrinthe,
     : labyrinthe_(labyrinthe),
       robots_(robots),
       suivis_(robots.taille()),
+      occupations_(robots.taille()),
       sans_regle_(static_cast<std::size_t>(labyrinthe.dims().nombre_equipes()) + 1, false),
       vivants_equipe_(static_cast<std::size_t>(labyrinthe.dims().nombre_equipes()) + 1, 0) {
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     suivis_[n].face = robots[n].direction;
     suivis_[n].depart_action = robots[n].coordonnees;
+    occupations_[n].derniere = {
+        .case_ = robots[n].coordonnees, .debut = 0, .fin = 0, .valide = true};
     const auto e = static_cast<std::size_t>(robots[n].equipe);
     if (e < vivants_equipe_.size()) ++vivants_equipe_[e];
     ++vivants_;
@@ -253,28 +271,42 @@ void verification_decisions::juge(std::int32_t numero, std::size_t ligne, t_acti
   throw contradiction_trace(ligne, raison);
 }
 
-void verification_decisions::ajoute_tir(const ligne_jouee& j, const suivi& s) {
+void verification_decisions::ajoute_tir(const ligne_jouee& j, const suivi& s,
+                                        std::size_t ligne_avant) {
   const format_trace::ligne_robot& l = j.ligne;
   tir t{.tour_min = j.sure ? j.tour : std::max<naturel>(1, j.en_tete),
         .tour_max = j.sure ? j.tour : j.en_tete + 1,
         .numero = l.numero,
         .depuis = l.position,
         .face = {},
-        .fin = {}};
+        .bloquee = 0,
+        .longueur = {}};
   if (s.face_connue) t.face = s.face;
+  suite_tir& suite = suites_tirs_.emplace_back();
+  suite.ligne = l.ligne;
   const dimensions& dims = labyrinthe_.dims();
   for (const t_direction f : cotes) {
     if (t.face && f != *t.face) continue;
     // Its path with no robot on it: where a wall or the border stops it.
-    t_coordonnees& fin = t.fin[static_cast<int>(f)];
-    fin = t.depuis;
-    victime_tir(t.depuis, f, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
-                [&](const t_coordonnees& c) {
-                  t_case k = labyrinthe_[c];
-                  if (k.aspect_physique != t_aspect_physique::mur) fin = c;
-                  k.no_robot = 0;
-                  return k;
-                });
+    std::int32_t& longueur = t.longueur[static_cast<int>(f)];
+    int bloqueurs = 0;
+    victime_tir(
+        t.depuis, f, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
+        [&](const t_coordonnees& c) {
+          t_case k = labyrinthe_[c];
+          if (k.aspect_physique != t_aspect_physique::mur) ++longueur;
+          if (k.no_robot != 0 && k.no_robot != l.numero && bloqueurs < bloqueurs_par_sens) {
+            // Held since before the shooter's line before the shot.
+            const occupation& o = occupations_[k.no_robot].derniere;
+            if (o.valide && o.case_ == c && o.debut <= ligne_avant) {
+              t.bloquee |= static_cast<std::uint8_t>(1u << static_cast<int>(f));
+              suite.bloqueurs[static_cast<std::size_t>(f)][static_cast<std::size_t>(bloqueurs++)] =
+                  {.numero = k.no_robot, .case_ = c, .debut = o.debut};
+            }
+          }
+          k.no_robot = 0;
+          return k;
+        });
   }
   tirs_.push_back(t);
 }
@@ -287,22 +319,24 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
   suivi& s = suivis_[n];
   if (!s.vivant) return;
   if (!j.sure) incertaines_ = true;
+  // Its cell was freed before its " est mort" was printed; it may have left a cell just after
+  // the print of its last line there, and have come to one just before the print of its first.
+  const std::size_t avant = s.derniere_ligne;
+  s.derniere_ligne = l.ligne;
+  occupations& o = occupations_[n];
+  if (l.genre == t_message_robot::est_detruit) {
+    o.avant = o.derniere;
+    o.derniere.valide = false;
+  } else if (depart_sur && o.derniere.valide && o.derniere.case_ == l.position) {
+    o.derniere.fin = l.ligne;
+  } else {
+    o.avant = o.derniere;
+    o.derniere = {.case_ = l.position, .debut = l.ligne, .fin = l.ligne, .valide = true};
+  }
   const contexte_ligne& ctx = j.contexte;
-  // The blocks that left out a kind of the group so far, when the group is traced now.
-  const auto epoque = [&](std::initializer_list<t_message_robot> genres) {
-    if (!ctx.options_connues) return rompue;
-    std::uint32_t somme = 0;
-    for (const t_message_robot g : genres) {
-      if (!ctx.traces[g]) return rompue;
-      somme += ctx.coupures[static_cast<std::size_t>(g)];
-    }
-    return somme;
-  };
-  using g = t_message_robot;
-  const std::uint32_t virages = epoque({g::tourne_droite, g::tourne_gauche});
-  const std::uint32_t actions =
-      epoque({g::avance, g::tire_devant, g::tourne_droite, g::tourne_gauche, g::prend_generateur});
-  const std::uint32_t coups = epoque({g::fut_attaque});
+  const std::uint32_t virages = ctx.epoque_virages;
+  const std::uint32_t actions = ctx.epoque_actions;
+  const std::uint32_t coups = ctx.epoque_coups;
   // Traced all the time since the robot's line before.
   const bool virages_suivis = virages != rompue && virages == s.epoque_virages;
   const bool actions_suivies = actions != rompue && actions == s.epoque_actions;
@@ -350,7 +384,7 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
                                            ", il regarde vers " + nom(s.face));
   // Its hit is this decision's when no action may have come between them unseen; no hit at all
   // when every hit has been traced since its line before, and that was no hit.
-  const coup attaque = s.attaque ? (actions_suivies ? coup::oui : coup::incertain)
+  const coup attaque = s.attaque      ? (actions_suivies ? coup::oui : coup::incertain)
                        : coups_suivis ? coup::non
                                       : coup::incertain;
   const auto e = static_cast<std::size_t>(robots_[n].equipe);
@@ -380,7 +414,7 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
     for (int c = 0; c < 4; ++c) a.permises[c] = regle ? permises(n, k, true, cotes[c]) : 0xff;
     en_attente_.push_back(a);
   }
-  if (action == t_action::tirer_devant) ajoute_tir(j, s);
+  if (action == t_action::tirer_devant) ajoute_tir(j, s, avant);
   if (action == t_action::tourner_droite) s.face = apres_virage(s.face, t_sens_rotation::droite);
   if (action == t_action::tourner_gauche) s.face = apres_virage(s.face, t_sens_rotation::gauche);
   // An advance shows where the robot faces.
@@ -399,40 +433,74 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
 void verification_decisions::indexe_tirs() {
   par_ligne_.clear();
   par_colonne_.clear();
+  auto suite = suites_tirs_.begin();
   for (const tir& t : tirs_) {
+    const repere_tir r{&t, &*suite++};
     if (!t.face || *t.face == t_direction::est || *t.face == t_direction::ouest)
-      par_ligne_[t.depuis.y].push_back(&t);
+      par_ligne_[t.depuis.y].push_back(r);
     if (!t.face || *t.face == t_direction::nord || *t.face == t_direction::sud)
-      par_colonne_[t.depuis.x].push_back(&t);
+      par_colonne_[t.depuis.x].push_back(r);
   }
+}
+
+std::optional<t_coordonnees> verification_decisions::portee(const tir& t, const suite_tir& suite,
+                                                            t_direction face,
+                                                            std::int32_t victime) const {
+  const t_coordonnees premier = voisine(t.depuis, face);
+  for (const bloqueur& b : suite.bloqueurs[static_cast<std::size_t>(face)]) {
+    if (b.numero == 0) break;
+    if (b.numero == victime) continue;
+    const occupations& s = occupations_[b.numero];
+    bool reste = false;
+    for (const occupation* o : {&s.derniere, &s.avant})
+      reste = reste ||
+              (o->valide && o->case_ == b.case_ && o->debut == b.debut && o->fin > suite.ligne);
+    if (!reste) continue;
+    // Stopped on that robot's cell: it reaches the cells before it.
+    if (b.case_ == premier) return std::nullopt;
+    return voisine(b.case_, opposee(face));
+  }
+  return bout(t.depuis, face, t.longueur[static_cast<int>(face)]);
 }
 
 void verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
   std::uint8_t permis = 0;
   bool un_tir = false;
-  const auto essaie = [&](const tir& t) {
+  // Some cell of the move lies on the path from `premier` to `fin`.
+  const auto atteint = [&](const t_coordonnees& premier, const t_coordonnees& fin) {
+    return std::max(std::min(a.de.x, a.vers.x), std::min(premier.x, fin.x)) <=
+               std::min(std::max(a.de.x, a.vers.x), std::max(premier.x, fin.x)) &&
+           std::max(std::min(a.de.y, a.vers.y), std::min(premier.y, fin.y)) <=
+               std::min(std::max(a.de.y, a.vers.y), std::max(premier.y, fin.y));
+  };
+  const auto essaie = [&](const repere_tir& r) {
+    const tir& t = *r.first;
     if (t.numero == a.numero || t.tour_max + 2 < a.tour_min || t.tour_min > a.tour_max + 1) return;
     for (const t_direction face : cotes) {
       if (t.face && face != *t.face) continue;
-      // Some cell of the move lies on the shot's path, which only a robot could stop.
-      const t_coordonnees& fin = t.fin[static_cast<int>(face)];
-      if (fin == t.depuis) continue;
+      const std::int32_t longueur = t.longueur[static_cast<int>(face)];
+      if (longueur == 0) continue;
+      const t_coordonnees fin = bout(t.depuis, face, longueur);
+      const std::uint8_t cote = a.permises[static_cast<int>(opposee(face))];
+      // Another shot from that side has already been found.
+      if (un_tir && (cote & ~permis) == 0) continue;
       const t_coordonnees premier = voisine(t.depuis, face);
-      const bool atteint = std::max(std::min(a.de.x, a.vers.x), std::min(premier.x, fin.x)) <=
-                               std::min(std::max(a.de.x, a.vers.x), std::max(premier.x, fin.x)) &&
-                           std::max(std::min(a.de.y, a.vers.y), std::min(premier.y, fin.y)) <=
-                               std::min(std::max(a.de.y, a.vers.y), std::max(premier.y, fin.y));
-      if (!atteint) continue;
+      // Across no wall, then before any robot that stood in between.
+      if (!atteint(premier, fin)) continue;
+      if ((t.bloquee & (1u << static_cast<int>(face))) != 0) {
+        const std::optional<t_coordonnees> libre = portee(t, *r.second, face, a.numero);
+        if (!libre || !atteint(premier, *libre)) continue;
+      }
       un_tir = true;
-      permis |= a.permises[static_cast<int>(opposee(face))];
+      permis |= cote;
     }
   };
   for (std::int32_t y = std::min(a.de.y, a.vers.y); y <= std::max(a.de.y, a.vers.y); ++y)
     if (const auto i = par_ligne_.find(y); i != par_ligne_.end())
-      for (const tir* t : i->second) essaie(*t);
+      for (const repere_tir& t : i->second) essaie(t);
   for (std::int32_t x = std::min(a.de.x, a.vers.x); x <= std::max(a.de.x, a.vers.x); ++x)
     if (const auto i = par_colonne_.find(x); i != par_colonne_.end())
-      for (const tir* t : i->second) essaie(*t);
+      for (const repere_tir& t : i->second) essaie(t);
   if (!un_tir) {
     if (a.exige_tir && tirs_complets)
       throw contradiction_trace(a.ligne_coup, robot(a.numero) +
@@ -469,7 +537,10 @@ void verification_decisions::fin_de_tour(naturel tour) {
     --vivants_;
     return true;
   });
-  while (!tirs_.empty() && tirs_.front().tour_max + 3 + marge < tour) tirs_.pop_front();
+  while (!tirs_.empty() && tirs_.front().tour_max + 3 + marge < tour) {
+    tirs_.pop_front();
+    suites_tirs_.pop_front();
+  }
 }
 
 void verification_decisions::fin_des_tours(bool coupee) {

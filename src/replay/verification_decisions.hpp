@@ -15,6 +15,7 @@
 // out of the decisions, not of the facing and shots.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -52,7 +53,7 @@ class verification_decisions {
  private:
   // A count of blocks that left some kind out, at the robot's last line; `rompue` when a kind
   // of the group was not traced there.
-  static constexpr std::uint32_t rompue = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t rompue = contexte_ligne::rompue;
   struct suivi {
     t_direction face = t_direction::nord;
     bool face_connue = true;     // every turn of the robot since a point where it was known
@@ -68,7 +69,26 @@ class verification_decisions {
     std::size_t ligne_coup = 0;  // of its hit, while `attaque`
     t_coordonnees case_coup{0, 0};
     bool vivant = true;
+    std::size_t derniere_ligne = 0;  // 0 before its first
   };
+  // A robot's lines in a row on one cell, no advance of it untraced between them: it held the
+  // cell from the first one's print to the last one's.
+  struct occupation {
+    t_coordonnees case_{0, 0};
+    std::size_t debut = 0, fin = 0;
+    bool valide = false;
+  };
+  struct occupations {
+    occupation derniere, avant;
+  };
+  // A robot that held a cell of a shot's path since before the shooter's line before the shot:
+  // it stopped the shot if it still held it after the shot's line.
+  struct bloqueur {
+    std::int32_t numero = 0;
+    t_coordonnees case_{0, 0};
+    std::size_t debut = 0;
+  };
+  static constexpr int bloqueurs_par_sens = 2;
   // What the lines tell of a robot at one of its decisions.
   struct savoir {
     std::optional<t_coordonnees> position;
@@ -86,7 +106,14 @@ class verification_decisions {
     std::int32_t numero = 0;
     t_coordonnees depuis{0, 0};
     std::optional<t_direction> face;  // unknown: any way
-    t_coordonnees fin[4] = {};        // by way: the last cell it crosses, a robot in none of them
+    std::uint8_t bloquee = 0;         // by way, a bit: some robot may have stopped it
+    // By way: the cells it crosses to a wall or the border, a robot in none of them.
+    std::int32_t longueur[4] = {0, 0, 0, 0};
+  };
+  // What the hits need of a shot only once its path reaches them, kept apart.
+  struct suite_tir {
+    std::size_t ligne = 0;
+    std::array<std::array<bloqueur, bloqueurs_par_sens>, 4> bloqueurs{};  // by way, nearest first
   };
   // A decision after a hit, waiting for the shots that may have made the hit.
   struct apres_coup {
@@ -112,20 +139,28 @@ class verification_decisions {
             bool attaque, const savoir& k) const;
   void resout(const apres_coup& a, bool tirs_complets = true);
   void indexe_tirs();
-  void ajoute_tir(const ligne_jouee& j, const suivi& s);
+  // `ligne_avant`: the shooter's line before, printed before the shot.
+  void ajoute_tir(const ligne_jouee& j, const suivi& s, std::size_t ligne_avant);
+  // The last cell of the shot's path the way `face` before any robot that surely held its cell
+  // all the while the shot may have been fired; nothing when one stood next to the shooter.
+  std::optional<t_coordonnees> portee(const tir& t, const suite_tir& suite, t_direction face,
+                                      std::int32_t victime) const;
 
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
   t_tableau<suivi> suivis_;
+  t_tableau<occupations> occupations_;        // apart, for the shots' paths
   std::vector<bool> sans_regle_;              // by team
   std::vector<std::int32_t> vivants_equipe_;  // by team
   std::int32_t vivants_ = 0;
   bool actif_ = true;
-  bool incertaines_ = false;  // a line's turn was a guess: shots may come one turn later
-  std::deque<tir> tirs_;      // of the last turns, in order
+  bool incertaines_ = false;           // a line's turn was a guess: shots may come one turn later
+  std::deque<tir> tirs_;               // of the last turns, in order
+  std::deque<suite_tir> suites_tirs_;  // of the same shots
   // The shots of tirs_ by line (those east or west) and by column (north or south), while the
   // hits are judged: a shot can only reach cells of its own line or column.
-  std::unordered_map<std::int32_t, std::vector<const tir*>> par_ligne_, par_colonne_;
+  using repere_tir = std::pair<const tir*, const suite_tir*>;
+  std::unordered_map<std::int32_t, std::vector<repere_tir>> par_ligne_, par_colonne_;
   // Robots dead in a turn, by team: until every robot has ended that turn, one may still have
   // seen them standing.
   std::vector<std::pair<naturel, std::size_t>> morts_recents_;
