@@ -149,6 +149,16 @@ void attribution_tours::options(const format_trace::options& o) {
   contexte_.epoque_actions =
       epoque({g::avance, g::tire_devant, g::tourne_droite, g::tourne_gauche, g::prend_generateur});
   contexte_.epoque_coups = epoque({g::fut_attaque});
+  const std::pair<t_message_robot, t_action> actions_genres[] = {
+      {g::avance, t_action::avancer},
+      {g::tire_devant, t_action::tirer_devant},
+      {g::tourne_droite, t_action::tourner_droite},
+      {g::tourne_gauche, t_action::tourner_gauche},
+      {g::prend_generateur, t_action::prendre_generateur}};
+  contexte_.actions_tracees = 0;
+  for (const auto& [genre, action] : actions_genres)
+    if (m[genre])
+      contexte_.actions_tracees |= static_cast<std::uint8_t>(1u << static_cast<int>(action));
   // A shot left out was printed before this block: in its header's turn or the next at latest.
   constexpr naturel jamais = std::numeric_limits<naturel>::max();
   if (!m[t_message_robot::tire_devant])

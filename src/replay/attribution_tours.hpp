@@ -52,6 +52,7 @@ struct contexte_ligne {
   std::uint32_t epoque_virages = rompue;
   std::uint32_t epoque_actions = rompue;
   std::uint32_t epoque_coups = rompue;
+  std::uint8_t actions_tracees = 0;  // the line's block's, a bit for each t_action
   // Every shot of this turn on was traced, as far as the blocks up to the line tell; the
   // largest turn while shots are not traced, or before the first block.
   naturel tirs_depuis = std::numeric_limits<naturel>::max();

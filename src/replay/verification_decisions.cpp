@@ -91,6 +91,11 @@ t_coordonnees bout(const t_coordonnees& c, t_direction d, std::int32_t longueur)
   return c;
 }
 
+// A decision is checked when the rule left out some action whose line the trace would hold.
+constexpr bool refusable(std::uint8_t permises, std::uint8_t tracees) {
+  return (permises & tracees) != tracees;
+}
+
 constexpr t_direction cotes[] = {t_direction::nord, t_direction::est, t_direction::sud,
                                  t_direction::ouest};
 
@@ -389,13 +394,12 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
                                       : coup::incertain;
   const auto e = static_cast<std::size_t>(robots_[n].equipe);
   const bool regle = e >= sans_regle_.size() || !sans_regle_[e];
-  constexpr std::uint8_t toutes = 0x1f;
   if (regle && attaque != coup::oui) {
     std::uint8_t permis = permises(n, k, false, t_direction::nord);
     if (attaque == coup::incertain)
       for (const t_direction c : cotes) permis |= permises(n, k, true, c);
     juge(n, l.ligne, action, permis, false, k);
-    if (permis != toutes) ++decisions_;
+    if (refusable(permis, ctx.actions_tracees)) ++decisions_;
   } else if (attaque == coup::oui) {
     apres_coup a{.tour_min = tour_min,
                  .tour_max = tour_max,
@@ -410,7 +414,8 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
                  .regle = regle,
                  // Its last move and every shot of the turns around are in the trace.
                  .exige_tir = s.suite_connue && s.depart_action_sur &&
-                              std::int64_t{tour_min} - 2 >= std::int64_t{ctx.tirs_depuis}};
+                              std::int64_t{tour_min} - 2 >= std::int64_t{ctx.tirs_depuis},
+                 .tracees = ctx.actions_tracees};
     for (int c = 0; c < 4; ++c) a.permises[c] = regle ? permises(n, k, true, cotes[c]) : 0xff;
     en_attente_.push_back(a);
   }
@@ -463,7 +468,7 @@ std::optional<t_coordonnees> verification_decisions::portee(const tir& t, const 
   return bout(t.depuis, face, t.longueur[static_cast<int>(face)]);
 }
 
-void verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
+bool verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
   std::uint8_t permis = 0;
   bool un_tir = false;
   // Some cell of the move lies on the path from `premier` to `fin`.
@@ -509,11 +514,12 @@ void verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
     // A shot the trace does not hold may have made it: any side then.
     for (const std::uint8_t p : a.permises) permis |= p;
   }
-  if (!a.regle) return;
+  if (!a.regle) return false;
   savoir k;
   k.compteur = 0;
   k.sous_lui = a.sur_generateur ? savoir::generateur::present : savoir::generateur::absent;
   juge(a.numero, a.ligne, a.action, permis, true, k);
+  return refusable(permis, a.tracees);
 }
 
 void verification_decisions::fin_de_tour(naturel tour) {
@@ -524,8 +530,7 @@ void verification_decisions::fin_de_tour(naturel tour) {
   const naturel marge = incertaines_ ? 1 : 0;
   for (const apres_coup& a : en_attente_)
     if (a.tour_max + marge < tour) {
-      resout(a);
-      decisions_ += a.regle ? 1 : 0;
+      decisions_ += resout(a) ? 1 : 0;
     } else {
       restent.push_back(a);
     }
@@ -547,8 +552,7 @@ void verification_decisions::fin_des_tours(bool coupee) {
   if (!actif_) return;
   indexe_tirs();
   for (const apres_coup& a : en_attente_) {
-    resout(a, !coupee);
-    decisions_ += a.regle ? 1 : 0;
+    decisions_ += resout(a, !coupee) ? 1 : 0;
   }
   en_attente_.clear();
 }

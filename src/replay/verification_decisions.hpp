@@ -125,8 +125,9 @@ class verification_decisions {
     t_coordonnees de{0, 0}, vers{0, 0};       // the victim's last move, where the shot found it
     std::uint8_t permises[4] = {0, 0, 0, 0};  // the actions allowed, by side of the hit
     bool sur_generateur = false;
-    bool regle = true;      // its team follows the fixed rule
-    bool exige_tir = true;  // every shot that could have made it is in the trace
+    bool regle = true;         // its team follows the fixed rule
+    bool exige_tir = true;     // every shot that could have made it is in the trace
+    std::uint8_t tracees = 0;  // the actions whose lines the trace held then
   };
 
   // The actions the rule allows the robot, for each placing of other robots in its view and
@@ -137,7 +138,8 @@ class verification_decisions {
                              t_direction cote) const;
   void juge(std::int32_t numero, std::size_t ligne, t_action action, std::uint8_t permises,
             bool attaque, const savoir& k) const;
-  void resout(const apres_coup& a, bool tirs_complets = true);
+  // Whether the decision was checked: some action it might have written was refused.
+  bool resout(const apres_coup& a, bool tirs_complets = true);
   void indexe_tirs();
   // `ligne_avant`: the shooter's line before, printed before the shot.
   void ajoute_tir(const ligne_jouee& j, const suivi& s, std::size_t ligne_avant);
