@@ -11,7 +11,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "common/dossier_temporaire.hpp"
@@ -154,7 +156,8 @@ const std::map<std::string, std::vector<std::string>>& traces() {
     d.ecrit("robots.txt", robots());
     std::map<std::string, std::vector<std::string>> t;
     for (const jeu_de_genres& j : jeux)
-      for (const int nombre : {1, 2}) {
+      // More of every kind, where a robot is put in between.
+      for (const int nombre : j.nom == "tous" ? std::vector{1, 2, 1, 2, 1, 2} : std::vector{1, 2}) {
         const cpu_set_t cpus = processeurs(nombre);
         std::string erreurs;
         EXPECT_EQ(
@@ -395,6 +398,133 @@ INSTANTIATE_TEST_SUITE_P(genres, trace_genres_modifiee, ::testing::ValuesIn(modi
                          [](const ::testing::TestParamInfo<modification>& info) {
                            return info.param.nom;
                          });
+
+// ---- A robot standing in between.
+
+// A hit on a robot that stood still, where every shot of the turns around from its line or
+// column came from one side, with a free cell next to it on that side; then a robot 41 of vision 0,
+// on that cell from the start and turning there every turn, stops that shot. The trace is cut a few
+// turns after the hit, as by a killed game, so that the ranking needs no line for robot 41.
+struct robot_entre {
+  std::vector<ligne_trace> lignes;  // cut, without robot 41
+  std::vector<ligne_trace> avec;    // with robot 41
+  std::size_t coup = 0;             // the hit's index in `avec`
+  std::size_t coup_avant = 0;       // and in the trace
+  int x = 0, y = 0;
+};
+
+std::optional<robot_entre> place_robot_entre(const std::vector<ligne_trace>& l,
+                                             std::size_t a_partir_de) {
+  std::vector<int> en_tete(l.size());
+  for (std::size_t i = 0, tour = 0; i < l.size(); ++i) {
+    if (l[i].texte.starts_with(" NO TOUR :")) tour = std::stoul(l[i].texte.substr(11));
+    en_tete[i] = static_cast<int>(tour);
+  }
+  for (std::size_t h = a_partir_de; h < l.size(); ++h) {
+    const ligne_trace& v = l[h];
+    if (v.message != coup) continue;
+    const std::size_t avant = precedente(l, h);
+    if (avant == std::string::npos || l[avant].x != v.x || l[avant].y != v.y) continue;
+    // Every shot of the turns around from its line or column comes from one side, beyond the
+    // next cell.
+    int dx = 0, dy = 0, proche = 0;
+    bool un_cote = true;
+    for (std::size_t k = 0; k < l.size() && un_cote; ++k) {
+      const ligne_trace& t = l[k];
+      if (t.message != " a tire devant lui" || t.numero == v.numero ||
+          std::abs(en_tete[k] - en_tete[h]) > 3 || (t.x != v.x && t.y != v.y))
+        continue;
+      const int sx = (t.x > v.x) - (t.x < v.x), sy = (t.y > v.y) - (t.y < v.y);
+      un_cote = (dx == 0 && dy == 0) || (sx == dx && sy == dy);
+      const int distance = std::abs(t.x - v.x) + std::abs(t.y - v.y);
+      un_cote = un_cote && distance >= 2;
+      proche = proche == 0 ? distance : std::min(proche, distance);
+      dx = sx;
+      dy = sy;
+    }
+    if (!un_cote || (dx == 0 && dy == 0)) continue;
+    // Cut at the header four turns after the hit's.
+    std::size_t fin = l.size();
+    for (std::size_t k = h; k < l.size(); ++k)
+      if (en_tete[k] > en_tete[h] + 4) {
+        fin = k - 3;
+        break;
+      }
+    if (fin == l.size()) continue;
+    // A cell between the nearest shooter and the victim that no robot comes to before the cut.
+    int x = 0, y = 0;
+    for (int i = 1; i < proche && x == 0; ++i) {
+      const int cx = v.x + i * dx, cy = v.y + i * dy;
+      bool libre = !generateur(cx, cy);
+      for (std::size_t k = 0; k < fin && libre; ++k)
+        libre = !(l[k].numero != 0 && l[k].x == cx && l[k].y == cy);
+      for (const auto& p : departs()) libre = libre && p != std::pair{cx, cy};
+      if (libre) {
+        x = cx;
+        y = cy;
+      }
+    }
+    if (x == 0) continue;
+    robot_entre r{.lignes = {}, .avec = {}, .coup = 0, .coup_avant = h, .x = x, .y = y};
+    r.lignes.assign(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(fin));
+    const std::string texte =
+        " \"R41     \" R41E4 en (" + std::to_string(x) + "," + std::to_string(y) + ")" + gauche;
+    for (std::size_t k = 0; k < r.lignes.size(); ++k) {
+      // Its turn t under header t, before the next header's block.
+      if (k + 3 < r.lignes.size() && r.lignes[k + 3].texte.starts_with(" NO TOUR :") &&
+          en_tete[k] > 0)
+        r.avec.push_back({.texte = texte, .numero = 41, .message = gauche, .x = x, .y = y});
+      if (k == h) r.coup = r.avec.size();
+      r.avec.push_back(r.lignes[k]);
+    }
+    return r;
+  }
+  return std::nullopt;
+}
+
+TEST(robot_entre_deux, arrete_le_tir_qui_expliquait_le_coup) {
+  essai::dossier_temporaire d;
+  d.ecrit("lab.txt", labyrinthe());
+  std::string avec_41 = entete() + "41 4\n10 10 10 11\n";
+  const auto departs_40 = departs();
+  for (int k = 0; k < 40; ++k)
+    avec_41 += ligne_robot(k, departs_40[static_cast<std::size_t>(k)].first,
+                           departs_40[static_cast<std::size_t>(k)].second);
+  // The robot may also stop shots that explained other hits, or the side of one: the trace is
+  // then refused earlier, at one of those.
+  int essais = 0, au_coup = 0;
+  for (const std::string& trace : traces().at("tous")) {
+    const std::vector<ligne_trace> l = decoupe(trace);
+    for (std::size_t depuis = 0; essais < 24;) {
+      const std::optional<robot_entre> r = place_robot_entre(l, depuis);
+      if (!r) break;
+      ++essais;
+      depuis = r->coup_avant + 1;
+      SCOPED_TRACE("coup en ligne " + std::to_string(r->coup + 1));
+      std::string erreurs;
+      // Cut, the trace holds.
+      d.ecrit("robots.txt", robots());
+      d.ecrit("t.txt", recolle(r->lignes));
+      EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0) << erreurs;
+      // With the robot in between, the shot explains the hit no longer.
+      d.ecrit("robots.txt",
+              avec_41 + std::to_string(r->x) + " " + std::to_string(r->y) + " 30 6 0 1 R41\n");
+      d.ecrit("t.txt", recolle(r->avec));
+      EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1) << erreurs;
+      static const std::regex refus("ligne ([0-9]+) :");
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(erreurs, m, refus)) << erreurs;
+      EXPECT_LE(std::stoul(m[1]), r->coup + 1) << erreurs;
+      au_coup += std::stoul(m[1]) == r->coup + 1 &&
+                 erreurs.find("a ete attaque sans qu'aucun robot n'ait pu lui tirer dessus") !=
+                     std::string::npos;
+    }
+  }
+  RecordProperty("essais", essais);
+  RecordProperty("au_coup", au_coup);
+  EXPECT_GT(au_coup, 0);
+  EXPECT_GT(essais, 0) << "aucune partie ne se prete a la modification";
+}
 
 }  // namespace
 }  // namespace tolvek
