@@ -1,18 +1,31 @@
 // The robots' decisions checked against the fixed rule, from the trace and the two files alone.
 //
-// While every kind is traced from the first option block on, each robot's facing is known from
-// north and its turns, its advances in a row are counted, and its own cell is known at each
-// decision. What it saw ahead is not: the other robots' cells at that moment depend on turns
-// that overlap. So a decision is accepted when the rule allows it for some placing of other
-// robots in its view, friend or foe, of those still alive: a generator under the robot must be
-// taken, a robot just hit never advances, nor does a robot that sees its own cell (vision 0), and
-// no robot advances a fifth time in a row. A hit needs a shot that could have made it: a robot
-// that fired, facing the victim's cell at some point of the victim's last move, across no wall,
-// in a turn from two before the hit's to the one after. The side of the hit is then that
-// shooter's back, and the action after the hit follows the rule's table for it, exactly when all
-// such shots agree. Rules 2 and 6 and the draws between left and right are never decided here:
-// they hang on robots' cells no line fixes. The teams given as following another rule are left
-// out of the decisions, not of the facing and shots.
+// What each robot's lines let one know is followed apart, as far as the kinds traced tell (an
+// option block that leaves a kind out breaks what hangs on it, for every robot): its facing,
+// from north or from an advance that showed it, while both turns are traced; its advances in a
+// row, from its last action that was no advance, and which of its lines is its action before,
+// while all five actions are; whether it was just hit, while hits are; its cell at a decision,
+// that of the line for any action but an advance, its cell before for an advance while advances
+// are; a generator under it, while every pick-up has been. What the lines leave unknown is taken
+// as any value, a hit untraced as none or from any side, and the dead untraced as alive; what
+// it saw ahead is never known, the other robots' cells at that moment hanging on turns that
+// overlap. So a decision is accepted when the rule allows it for some placing of other robots
+// in its view, friend or foe, of those still alive, and some value of what is unknown: a
+// generator under the robot must be taken, a robot just hit never advances, nor does a robot
+// that sees its own cell (vision 0), whatever else is traced, and no robot advances a fifth time
+// in a row. A decision counts as checked when the rule left out an action whose line the trace
+// would hold.
+//
+// A hit needs a shot that could have made it, while its victim's last action and every shot of
+// the turns around are in the trace: a robot that fired, facing (any way, its facing unknown)
+// the victim's cell at some point of the victim's last move, across no wall, in a turn from two
+// before the hit's to the one after, and with no robot in between that held its cell all the
+// while the shot may have been fired: from before the print of the shooter's line before the
+// shot to after that of the shot's line, by the order of the lines, with its advances traced.
+// The side of the hit is then that shooter's back, and the action after the hit follows the
+// rule's table for it, exactly when all such shots agree. Rules 2 and 6 and the draws between
+// left and right are never decided here: they hang on robots' cells no line fixes. The teams
+// given as following another rule are left out of the decisions, not of the facing and shots.
 #pragma once
 
 #include <array>
