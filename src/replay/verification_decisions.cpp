@@ -284,34 +284,22 @@ void verification_decisions::ajoute_tir(const ligne_jouee& j, const suivi& s,
         .numero = l.numero,
         .depuis = l.position,
         .face = {},
-        .bloquee = 0,
-        .longueur = {}};
+        .longueur = {},
+        .ligne = l.ligne,
+        .ligne_avant = ligne_avant};
   if (s.face_connue) t.face = s.face;
-  suite_tir& suite = suites_tirs_.emplace_back();
-  suite.ligne = l.ligne;
   const dimensions& dims = labyrinthe_.dims();
   for (const t_direction f : cotes) {
     if (t.face && f != *t.face) continue;
     // Its path with no robot on it: where a wall or the border stops it.
     std::int32_t& longueur = t.longueur[static_cast<int>(f)];
-    int bloqueurs = 0;
-    victime_tir(
-        t.depuis, f, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
-        [&](const t_coordonnees& c) {
-          t_case k = labyrinthe_[c];
-          if (k.aspect_physique != t_aspect_physique::mur) ++longueur;
-          if (k.no_robot != 0 && k.no_robot != l.numero && bloqueurs < bloqueurs_par_sens) {
-            // Held since before the shooter's line before the shot.
-            const occupation& o = occupations_[k.no_robot].derniere;
-            if (o.valide && o.case_ == c && o.debut <= ligne_avant) {
-              t.bloquee |= static_cast<std::uint8_t>(1u << static_cast<int>(f));
-              suite.bloqueurs[static_cast<std::size_t>(f)][static_cast<std::size_t>(bloqueurs++)] =
-                  {.numero = k.no_robot, .case_ = c, .debut = o.debut};
-            }
-          }
-          k.no_robot = 0;
-          return k;
-        });
+    victime_tir(t.depuis, f, dims.largeur_labyrinthe(), dims.hauteur_labyrinthe(),
+                [&](const t_coordonnees& c) {
+                  t_case k = labyrinthe_[c];
+                  if (k.aspect_physique != t_aspect_physique::mur) ++longueur;
+                  k.no_robot = 0;
+                  return k;
+                });
   }
   tirs_.push_back(t);
 }
@@ -438,34 +426,26 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
 void verification_decisions::indexe_tirs() {
   par_ligne_.clear();
   par_colonne_.clear();
-  auto suite = suites_tirs_.begin();
   for (const tir& t : tirs_) {
-    const repere_tir r{&t, &*suite++};
     if (!t.face || *t.face == t_direction::est || *t.face == t_direction::ouest)
-      par_ligne_[t.depuis.y].push_back(r);
+      par_ligne_[t.depuis.y].push_back(&t);
     if (!t.face || *t.face == t_direction::nord || *t.face == t_direction::sud)
-      par_colonne_[t.depuis.x].push_back(r);
+      par_colonne_[t.depuis.x].push_back(&t);
   }
 }
 
-std::optional<t_coordonnees> verification_decisions::portee(const tir& t, const suite_tir& suite,
-                                                            t_direction face,
-                                                            std::int32_t victime) const {
-  const t_coordonnees premier = voisine(t.depuis, face);
-  for (const bloqueur& b : suite.bloqueurs[static_cast<std::size_t>(face)]) {
-    if (b.numero == 0) break;
-    if (b.numero == victime) continue;
-    const occupations& s = occupations_[b.numero];
-    bool reste = false;
-    for (const occupation* o : {&s.derniere, &s.avant})
-      reste = reste ||
-              (o->valide && o->case_ == b.case_ && o->debut == b.debut && o->fin > suite.ligne);
-    if (!reste) continue;
-    // Stopped on that robot's cell: it reaches the cells before it.
-    if (b.case_ == premier) return std::nullopt;
-    return voisine(b.case_, opposee(face));
+bool verification_decisions::libre_jusqu_a(const tir& t, t_direction face,
+                                           const t_coordonnees& cible, std::int32_t victime) const {
+  // The robots standing there now: one that held its cell from before the shooter's line before
+  // the shot to after the shot's, its advances traced, was there when the shot was fired.
+  for (t_coordonnees c = voisine(t.depuis, face); !(c == cible); c = voisine(c, face)) {
+    const std::int32_t n = labyrinthe_[c].no_robot;
+    if (n == 0 || n == victime || n == t.numero) continue;
+    const occupations& o = occupations_[n];
+    for (const occupation* p : {&o.derniere, &o.avant})
+      if (p->valide && p->case_ == c && p->debut <= t.ligne_avant && p->fin > t.ligne) return false;
   }
-  return bout(t.depuis, face, t.longueur[static_cast<int>(face)]);
+  return true;
 }
 
 bool verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
@@ -478,8 +458,7 @@ bool verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
            std::max(std::min(a.de.y, a.vers.y), std::min(premier.y, fin.y)) <=
                std::min(std::max(a.de.y, a.vers.y), std::max(premier.y, fin.y));
   };
-  const auto essaie = [&](const repere_tir& r) {
-    const tir& t = *r.first;
+  const auto essaie = [&](const tir& t) {
     if (t.numero == a.numero || t.tour_max + 2 < a.tour_min || t.tour_min > a.tour_max + 1) return;
     for (const t_direction face : cotes) {
       if (t.face && face != *t.face) continue;
@@ -492,20 +471,21 @@ bool verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
       const t_coordonnees premier = voisine(t.depuis, face);
       // Across no wall, then before any robot that stood in between.
       if (!atteint(premier, fin)) continue;
-      if ((t.bloquee & (1u << static_cast<int>(face))) != 0) {
-        const std::optional<t_coordonnees> libre = portee(t, *r.second, face, a.numero);
-        if (!libre || !atteint(premier, *libre)) continue;
-      }
+      // The cell of the move the shot meets first.
+      const t_coordonnees cible{
+          std::clamp(premier.x, std::min(a.de.x, a.vers.x), std::max(a.de.x, a.vers.x)),
+          std::clamp(premier.y, std::min(a.de.y, a.vers.y), std::max(a.de.y, a.vers.y))};
+      if (!libre_jusqu_a(t, face, cible, a.numero)) continue;
       un_tir = true;
       permis |= cote;
     }
   };
   for (std::int32_t y = std::min(a.de.y, a.vers.y); y <= std::max(a.de.y, a.vers.y); ++y)
     if (const auto i = par_ligne_.find(y); i != par_ligne_.end())
-      for (const repere_tir& t : i->second) essaie(t);
+      for (const tir* t : i->second) essaie(*t);
   for (std::int32_t x = std::min(a.de.x, a.vers.x); x <= std::max(a.de.x, a.vers.x); ++x)
     if (const auto i = par_colonne_.find(x); i != par_colonne_.end())
-      for (const repere_tir& t : i->second) essaie(t);
+      for (const tir* t : i->second) essaie(*t);
   if (!un_tir) {
     if (a.exige_tir && tirs_complets)
       throw contradiction_trace(a.ligne_coup, robot(a.numero) +
@@ -544,7 +524,6 @@ void verification_decisions::fin_de_tour(naturel tour) {
   });
   while (!tirs_.empty() && tirs_.front().tour_max + 3 + marge < tour) {
     tirs_.pop_front();
-    suites_tirs_.pop_front();
   }
 }
 

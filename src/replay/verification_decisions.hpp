@@ -94,14 +94,6 @@ class verification_decisions {
   struct occupations {
     occupation derniere, avant;
   };
-  // A robot that held a cell of a shot's path since before the shooter's line before the shot:
-  // it stopped the shot if it still held it after the shot's line.
-  struct bloqueur {
-    std::int32_t numero = 0;
-    t_coordonnees case_{0, 0};
-    std::size_t debut = 0;
-  };
-  static constexpr int bloqueurs_par_sens = 2;
   // What the lines tell of a robot at one of its decisions.
   struct savoir {
     std::optional<t_coordonnees> position;
@@ -119,14 +111,10 @@ class verification_decisions {
     std::int32_t numero = 0;
     t_coordonnees depuis{0, 0};
     std::optional<t_direction> face;  // unknown: any way
-    std::uint8_t bloquee = 0;         // by way, a bit: some robot may have stopped it
     // By way: the cells it crosses to a wall or the border, a robot in none of them.
     std::int32_t longueur[4] = {0, 0, 0, 0};
-  };
-  // What the hits need of a shot only once its path reaches them, kept apart.
-  struct suite_tir {
-    std::size_t ligne = 0;
-    std::array<std::array<bloqueur, bloqueurs_par_sens>, 4> bloqueurs{};  // by way, nearest first
+    // Its line, and the shooter's line before: the shot was fired between their prints.
+    std::size_t ligne = 0, ligne_avant = 0;
   };
   // A decision after a hit, waiting for the shots that may have made the hit.
   struct apres_coup {
@@ -156,10 +144,10 @@ class verification_decisions {
   void indexe_tirs();
   // `ligne_avant`: the shooter's line before, printed before the shot.
   void ajoute_tir(const ligne_jouee& j, const suivi& s, std::size_t ligne_avant);
-  // The last cell of the shot's path the way `face` before any robot that surely held its cell
-  // all the while the shot may have been fired; nothing when one stood next to the shooter.
-  std::optional<t_coordonnees> portee(const tir& t, const suite_tir& suite, t_direction face,
-                                      std::int32_t victime) const;
+  // Whether no robot surely stood, all the while the shot may have been fired, on a cell of its
+  // path the way `face` before `cible`.
+  bool libre_jusqu_a(const tir& t, t_direction face, const t_coordonnees& cible,
+                     std::int32_t victime) const;
 
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
@@ -169,13 +157,11 @@ class verification_decisions {
   std::vector<std::int32_t> vivants_equipe_;  // by team
   std::int32_t vivants_ = 0;
   bool actif_ = true;
-  bool incertaines_ = false;           // a line's turn was a guess: shots may come one turn later
-  std::deque<tir> tirs_;               // of the last turns, in order
-  std::deque<suite_tir> suites_tirs_;  // of the same shots
+  bool incertaines_ = false;  // a line's turn was a guess: shots may come one turn later
+  std::deque<tir> tirs_;      // of the last turns, in order
   // The shots of tirs_ by line (those east or west) and by column (north or south), while the
   // hits are judged: a shot can only reach cells of its own line or column.
-  using repere_tir = std::pair<const tir*, const suite_tir*>;
-  std::unordered_map<std::int32_t, std::vector<repere_tir>> par_ligne_, par_colonne_;
+  std::unordered_map<std::int32_t, std::vector<const tir*>> par_ligne_, par_colonne_;
   // Robots dead in a turn, by team: until every robot has ended that turn, one may still have
   // seen them standing.
   std::vector<std::pair<naturel, std::size_t>> morts_recents_;
