@@ -426,11 +426,26 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
 void verification_decisions::indexe_tirs() {
   par_ligne_.clear();
   par_colonne_.clear();
+  const auto longueur = [](const tir& t, t_direction d) {
+    return !t.face || *t.face == d ? t.longueur[static_cast<int>(d)] : 0;
+  };
   for (const tir& t : tirs_) {
-    if (!t.face || *t.face == t_direction::est || *t.face == t_direction::ouest)
-      par_ligne_[t.depuis.y].push_back(&t);
-    if (!t.face || *t.face == t_direction::nord || *t.face == t_direction::sud)
-      par_colonne_[t.depuis.x].push_back(&t);
+    const entree_tir e{.tour_min = t.tour_min,
+                       .tour_max = t.tour_max,
+                       .numero = t.numero,
+                       .de = 0,
+                       .a = 0,
+                       .t = &t};
+    if (!t.face || *t.face == t_direction::est || *t.face == t_direction::ouest) {
+      entree_tir& l = par_ligne_[t.depuis.y].emplace_back(e);
+      l.de = t.depuis.x - longueur(t, t_direction::ouest);
+      l.a = t.depuis.x + longueur(t, t_direction::est);
+    }
+    if (!t.face || *t.face == t_direction::nord || *t.face == t_direction::sud) {
+      entree_tir& c = par_colonne_[t.depuis.x].emplace_back(e);
+      c.de = t.depuis.y - longueur(t, t_direction::nord);
+      c.a = t.depuis.y + longueur(t, t_direction::sud);
+    }
   }
 }
 
@@ -480,12 +495,18 @@ bool verification_decisions::resout(const apres_coup& a, bool tirs_complets) {
       permis |= cote;
     }
   };
-  for (std::int32_t y = std::min(a.de.y, a.vers.y); y <= std::max(a.de.y, a.vers.y); ++y)
-    if (const auto i = par_ligne_.find(y); i != par_ligne_.end())
-      for (const tir* t : i->second) essaie(*t);
-  for (std::int32_t x = std::min(a.de.x, a.vers.x); x <= std::max(a.de.x, a.vers.x); ++x)
-    if (const auto i = par_colonne_.find(x); i != par_colonne_.end())
-      for (const tir* t : i->second) essaie(*t);
+  const auto parcourt = [&](const std::vector<entree_tir>& tirs, std::int32_t de, std::int32_t a_) {
+    for (const entree_tir& e : tirs)
+      if (e.numero != a.numero && e.tour_max + 2 >= a.tour_min && e.tour_min <= a.tour_max + 1 &&
+          e.de <= a_ && de <= e.a)
+        essaie(*e.t);
+  };
+  const std::int32_t x0 = std::min(a.de.x, a.vers.x), x1 = std::max(a.de.x, a.vers.x);
+  const std::int32_t y0 = std::min(a.de.y, a.vers.y), y1 = std::max(a.de.y, a.vers.y);
+  for (std::int32_t y = y0; y <= y1; ++y)
+    if (const auto i = par_ligne_.find(y); i != par_ligne_.end()) parcourt(i->second, x0, x1);
+  for (std::int32_t x = x0; x <= x1; ++x)
+    if (const auto i = par_colonne_.find(x); i != par_colonne_.end()) parcourt(i->second, y0, y1);
   if (!un_tir) {
     if (a.exige_tir && tirs_complets)
       throw contradiction_trace(a.ligne_coup, robot(a.numero) +

@@ -161,7 +161,15 @@ class verification_decisions {
   std::deque<tir> tirs_;      // of the last turns, in order
   // The shots of tirs_ by line (those east or west) and by column (north or south), while the
   // hits are judged: a shot can only reach cells of its own line or column.
-  std::unordered_map<std::int32_t, std::vector<const tir*>> par_ligne_, par_colonne_;
+  // Each with what sorts most shots out without reading them: its turns, its robot, the span of
+  // its line or column its paths may reach.
+  struct entree_tir {
+    naturel tour_min = 0, tour_max = 0;
+    std::int32_t numero = 0;
+    std::int32_t de = 0, a = 0;
+    const tir* t = nullptr;
+  };
+  std::unordered_map<std::int32_t, std::vector<entree_tir>> par_ligne_, par_colonne_;
   // Robots dead in a turn, by team: until every robot has ended that turn, one may still have
   // seen them standing.
   std::vector<std::pair<naturel, std::size_t>> morts_recents_;
