@@ -4,8 +4,8 @@
 // benchmark thread plays the display, as in bench_tours: its two synchronise_affichage calls
 // bound each turn. At the end, the ratio of the medians per N.
 //
-//   taskset -c 0,1 build/release/bench/bench_cerveaux --benchmark_repetitions=5 \
-//       --benchmark_enable_random_interleaving=true
+//   taskset -c 0,1 build/release/bench/bench_cerveaux --benchmark_repetitions=5
+//       --benchmark_enable_random_interleaving=true   (one command line)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/cerveau_lua.hpp"
+#include "engine/reserve_arenes.hpp"
 #include "fixtures/fixture_jeu.hpp"
 #include "sync/entree.hpp"
 #include "tasks/assemblage_partie.hpp"
@@ -112,6 +113,29 @@ void BM_decision_regle_lua(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_decision_regle_lua)->Unit(benchmark::kNanosecond);
+
+// The decisions of N robots' states in turn, in one thread, their arenas side by side as in a
+// game: the cost of a decision whose state the N - 1 others have pushed out of the caches,
+// without the threads of a real turn.
+void BM_decisions_etats(benchmark::State& state) {
+  const auto programme = charge_programme(regle_lua, budget_cerveau_defaut);
+  const auto nombre = static_cast<std::size_t>(state.range(0));
+  reserve_arenes arenes(nombre);
+  std::vector<std::unique_ptr<cerveau_lua>> cerveaux;
+  for (std::size_t i = 0; i < nombre; ++i)
+    cerveaux.push_back(std::make_unique<cerveau_lua>(programme, i, arenes.bloc(i)));
+  t_connaissances_robot k;
+  k.situation.case_vue = {t_aspect_physique::espace_libre, t_objet_statique::rien, 0};
+  k.situation.distance = 3;
+  for (auto _ : state) {
+    k.situation.compteur_avance = (k.situation.compteur_avance + 1) % 5;
+    for (auto& c : cerveaux) benchmark::DoNotOptimize(c->decide(k));
+  }
+  state.counters["ns_par_decision"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_decisions_etats)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // Medians of the repeated runs, per benchmark name.
 class rapport_rapports : public benchmark::ConsoleReporter {

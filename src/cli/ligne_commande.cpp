@@ -220,6 +220,16 @@ demande_cerveaux::cerveau cerveau(const option_connue& o, std::string_view texte
   demande_cerveaux::cerveau c;
   c.equipe = entier(o, texte.substr(0, egal), 1, std::numeric_limits<std::int32_t>::max());
   c.fichier = std::string(texte.substr(egal + 1));
+  // The name goes into the trace and onto the console, one line each: the replay must read it.
+  const std::string equipe = " de l'equipe " + std::to_string(c.equipe);
+  if (c.fichier.size() > longueur_nom_cerveau_max)
+    throw refus{"L'option " + nom_long(o) + equipe + " nomme un fichier de " +
+                std::to_string(c.fichier.size()) + " caracteres, " +
+                std::to_string(longueur_nom_cerveau_max) + " au plus"};
+  if (std::any_of(c.fichier.begin(), c.fichier.end(),
+                  [](unsigned char x) { return x < 0x20 || x == 0x7f; }))
+    throw refus{"L'option " + nom_long(o) + equipe +
+                " nomme un fichier dont le nom contient un caractere de controle"};
   for (const auto& d : deja.equipes)
     if (d.equipe == c.equipe)
       throw refus{"L'option " + nom_long(o) + " donne deux cerveaux a l'equipe " +

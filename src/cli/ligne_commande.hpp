@@ -6,6 +6,7 @@
 // business.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ struct demande_rejeu {
   bool verifier = false;                // --verifier: checked only, nothing shown or written
   bool silencieux = false;              // no robot line on the console
 };
+
+// The longest script name --cerveau takes: the trace names it on the line
+// " Equipe N : script FICHIER", which with a team number of 10 digits must stay within the 1024
+// characters (its CR included) that the trace reader takes.
+constexpr std::size_t longueur_nom_cerveau_max = 995;
 
 // --cerveau N=FICHIER.lua (one per team) and --budget-cerveau I, for every mode that plays.
 struct demande_cerveaux {

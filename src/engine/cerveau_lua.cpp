@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/noms_lua.hpp"
+#include "engine/parcours_lua.hpp"
+#include "engine/pile_cerveau.hpp"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -113,7 +117,7 @@ struct cerveau_lua::interne {
     auto& c = *static_cast<cerveau_lua*>(ud);
     const std::size_t avant = ptr ? ancienne : 0;
     if (nouvelle == 0) {
-      std::free(ptr);
+      c.arene_.realloue(ptr, ancienne, 0);
       c.memoire_ -= avant;
       return nullptr;
     }
@@ -122,7 +126,7 @@ struct cerveau_lua::interne {
       c.memoire_refusee_ = true;
       return nullptr;
     }
-    void* p = std::realloc(ptr, nouvelle);
+    void* p = c.arene_.realloue(ptr, ancienne, nouvelle);
     if (p) c.memoire_ = c.memoire_ - avant + nouvelle;
     return p;
   }
@@ -138,6 +142,20 @@ struct cerveau_lua::interne {
         std::snprintf(c.position_, sizeof c.position_, "%s:%d", ar->short_src, ar->currentline);
     }
     // From here every instruction raises, so no pcall of the script can go on running.
+    lua_sethook(L, crochet, LUA_MASKCOUNT, 1);
+    luaL_error(L, "budget de %I instructions depasse",
+               static_cast<lua_Integer>(c.programme_->budget));
+  }
+
+  // Work done in C for the script, counted as instructions of its budget.
+  static void facture(lua_State* L, long long instructions) {
+    cerveau_lua& c = de(L);
+    c.consommees_ += instructions;
+    if (c.consommees_ <= c.programme_->budget) return;
+    if (!c.budget_depasse_) {
+      c.budget_depasse_ = true;
+      note_position(L, c, 0);
+    }
     lua_sethook(L, crochet, LUA_MASKCOUNT, 1);
     luaL_error(L, "budget de %I instructions depasse",
                static_cast<lua_Integer>(c.programme_->budget));
@@ -301,13 +319,19 @@ struct cerveau_lua::interne {
     // No bytecode out; no pattern matching, whose time inside C no count hook bounds.
     for (const char* nom : {"dump", "find", "match", "gmatch", "gsub"}) retire(L, "string", nom);
     retire(L, "math", "randomseed");
+    // Keys in an order, and names for tables and functions, that are the same on every run, so a
+    // game with a fixed seed replays.
+    installe_parcours_ordonne(L, facture);
+    installe_noms_sans_adresse(L);
     enveloppe(L, "string", "rep", repete);
     enveloppe(L, "table", "move", deplace);
     lua_getglobal(L, "math");
     lua_pushcfunction(L, hasard);
     lua_setfield(L, -2, "random");
     lua_pop(L, 1);
-    // The situation table, refilled at each decision.
+    // The situation table, refilled at each decision, then the texts: the part of the arena that
+    // every decision reads, asked for ahead (anticipe).
+    de(L).chaud_debut_ = de(L).arene_.utilise();
     lua_createtable(L, 0, 20);
     const int reference = luaL_ref(L, LUA_REGISTRYINDEX);
     de(L).reference_situation_ = reference;
@@ -323,6 +347,7 @@ struct cerveau_lua::interne {
     }
     const int reference_textes = luaL_ref(L, LUA_REGISTRYINDEX);
     de(L).reference_textes_ = reference_textes;
+    de(L).chaud_fin_ = de(L).arene_.utilise();
     return 0;
   }
 
@@ -498,8 +523,9 @@ std::uint64_t graine_robot(std::uint64_t graine_partie, std::int32_t numero) {
   return z ^ (z >> 31);
 }
 
-cerveau_lua::cerveau_lua(std::shared_ptr<const programme_cerveau> programme, std::uint64_t graine)
-    : programme_(std::move(programme)), hasard_(graine) {
+cerveau_lua::cerveau_lua(std::shared_ptr<const programme_cerveau> programme, std::uint64_t graine,
+                         std::byte* arene)
+    : programme_(std::move(programme)), arene_(arene), hasard_(graine) {
   pas_ = std::clamp<std::int64_t>(programme_->budget / 100, 1, 1000);
   L_ = lua_newstate(interne::alloue, this);
   if (!L_) throw erreur_cerveau(programme_->fichier + " : memoire insuffisante pour le cerveau");
@@ -542,7 +568,19 @@ cerveau_lua::~cerveau_lua() {
   lua_close(L_);
 }
 
+void cerveau_lua::anticipe() const {
+  arene_.anticipe(chaud_debut_, chaud_fin_);
+  // The object's first lines (what decide reads and the buffers it clears) and the Lua thread.
+  const auto* objet = reinterpret_cast<const char*>(this);
+  for (int i = 0; i < 3; ++i) __builtin_prefetch(objet + 64 * i);
+  __builtin_prefetch(position_);
+  __builtin_prefetch(raison_);
+  const auto* etat = reinterpret_cast<const char*>(L_);
+  for (int i = 0; i < 4; ++i) __builtin_prefetch(etat + 64 * i);
+}
+
 t_decision_cerveau cerveau_lua::decide(const t_connaissances_robot& k) {
+  anticipe();
   interne::debut_appel(*this);
   const int statut =
       interne::protege(*this, interne::appel_decision, const_cast<t_connaissances_robot*>(&k));
@@ -596,8 +634,9 @@ std::shared_ptr<const programme_cerveau> charge_programme(const std::string& fic
   const int erreur = errno;
   std::fclose(flux);
   if (echec) throw erreur_cerveau(fichier + " : " + std::strerror(erreur));
-  // One robot's state, created and closed: the script's own failures show before any game.
-  { const cerveau_lua essai(programme, 0); }
+  // One robot's state, created and closed: the script's own failures show before any game. On
+  // a robot's stack, not the caller's, which may be too small for the script's nested calls.
+  sur_pile_cerveau([&] { const cerveau_lua essai(programme, 0); });
   return programme;
 }
 

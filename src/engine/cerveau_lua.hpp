@@ -18,6 +18,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/arene_cerveau.hpp"
 #include "engine/regle_decision.hpp"
 #include "game/jeu.hpp"
 
@@ -87,8 +88,11 @@ constexpr t_action action_de_secours = t_action::tourner_gauche;
 class cerveau_lua {
  public:
   // Creates the robot's state and runs the script's top level; `graine` seeds the robot's own
-  // generator (math.random). Raises erreur_cerveau when the top level fails.
-  cerveau_lua(std::shared_ptr<const programme_cerveau> programme, std::uint64_t graine);
+  // generator (math.random). Raises erreur_cerveau when the top level fails. The state lives in
+  // `arene` (arene_cerveau::taille bytes, see reserve_arenes) when given, else in a block of
+  // its own.
+  cerveau_lua(std::shared_ptr<const programme_cerveau> programme, std::uint64_t graine,
+              std::byte* arene = nullptr);
   ~cerveau_lua();
   cerveau_lua(const cerveau_lua&) = delete;
   cerveau_lua& operator=(const cerveau_lua&) = delete;
@@ -106,25 +110,33 @@ class cerveau_lua {
  private:
   friend struct interne;
   void execute_haut_niveau();
+  // Asks the CPU for what a decision reads first, all at once rather than one miss after
+  // another: a robot's state is cold after the other robots of the turn have played.
+  void anticipe() const;
 
+  // What every decision reads first, together at the start of the object (anticipe asks for it).
   std::shared_ptr<const programme_cerveau> programme_;
   lua_State* L_ = nullptr;
-  std::size_t memoire_ = 0;
-  bool memoire_refusee_ = false;
   // Instructions counted in the hook's steps, across the robot's coroutines too.
   std::int64_t consommees_ = 0;
   std::int64_t pas_ = 1;
+  std::size_t memoire_ = 0;
+  bool memoire_refusee_ = false;
   bool budget_depasse_ = false;
   bool ferme_ = false;
+  int reference_situation_ = 0;
+  int reference_textes_ = 0;
+  const char* actions_[5] = {};  // the action names, interned in the state, in t_action's order
+  const void* fonction_connue_ = nullptr;  // the decision function definition_ describes
+  // The situation table and the texts, in the arena: what anticipe asks for.
+  std::size_t chaud_debut_ = 0;
+  std::size_t chaud_fin_ = 0;
+  arene_cerveau arene_;  // the state lives in it: closed before it goes
   // Filled inside Lua's calls, where nothing may throw: fixed buffers.
   char position_[160] = {};
   char raison_[240] = {};
   char definition_[160] = {};  // where the decision function is defined
   std::mt19937_64 hasard_;
-  int reference_situation_ = 0;
-  int reference_textes_ = 0;
-  const char* actions_[5] = {};  // the action names, interned in the state, in t_action's order
-  const void* fonction_connue_ = nullptr;  // the decision function definition_ describes
 };
 
 // The seed of robot `numero`'s generator in a game of seed `graine_partie`.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/geometrie.hpp"
+#include "engine/pile_cerveau.hpp"
 #include "formats/format_trace.hpp"
 #include "game/p_afficher.hpp"
 
@@ -13,7 +14,10 @@ t_tache_robot::t_tache_robot(moteur& jeu, std::int32_t numero_robot,
                              sync::entree_par_tour& demande_tour)
     : jeu_(jeu), numero_robot_(jeu.dims.numero_robot(numero_robot)), demande_tour_(demande_tour) {}
 
-void t_tache_robot::lancer(depart_commun* depart) {
+void t_tache_robot::lancer(depart_commun* depart, std::byte* arene) {
+  arene_ = arene;
+  // A scripted robot's thread runs Lua: its stack must hold the interpreter's deepest nesting.
+  const bool scripte = jeu_.cerveaux.de(jeu_.robots.numero_equipe(numero_robot_)) != nullptr;
   tache_.lancer(
       "robot", [this] { corps(); },
       [this] {
@@ -22,7 +26,7 @@ void t_tache_robot::lancer(depart_commun* depart) {
         demande_tour_.retirer(numero_robot_);
         entrees_.fermer();
       },
-      depart);
+      depart, scripte ? pile_cerveau : 0);
 }
 
 void t_tache_robot::corps() {
@@ -38,7 +42,7 @@ void t_tache_robot::corps() {
   } fermeture_cerveau{cerveau_};
   if (auto programme = jeu_.cerveaux.partage(equipe)) {
     try {
-      cerveau_ = std::make_unique<cerveau_lua>(programme, graine_robot(jeu_.graine, n));
+      cerveau_ = std::make_unique<cerveau_lua>(programme, graine_robot(jeu_.graine, n), arene_);
     } catch (const erreur_cerveau& e) {
       // The top level checked at the start failed for this robot (its draws, its memory): every
       // decision of it is a failure.

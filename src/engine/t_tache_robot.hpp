@@ -31,8 +31,9 @@ class t_tache_robot {
   // `demande_tour` is the supervisor's turn entry; both references must outlive the task.
   t_tache_robot(moteur& jeu, std::int32_t numero_robot, sync::entree_par_tour& demande_tour);
 
-  // With a `depart`, the thread waits for its group's decision first (see tache).
-  void lancer(depart_commun* depart = nullptr);
+  // With a `depart`, the thread waits for its group's decision first (see tache). A scripted
+  // robot's Lua state lives in `arene` when given (see reserve_arenes).
+  void lancer(depart_commun* depart = nullptr, std::byte* arene = nullptr);
   // Entry, accepted twice: the first call releases the robot to claim its start cell (its value
   // is ignored); the second delivers the stop flag (true: end without playing).
   void demarrer(bool arret) { demarrer_.appeler(arret); }
@@ -60,6 +61,7 @@ class t_tache_robot {
   tache tache_;
   // Used by the robot's thread only.
   std::unique_ptr<cerveau_lua> cerveau_;
+  std::byte* arene_ = nullptr;
   std::string echec_creation_;
   std::array<bool, nombre_echecs_cerveau> echecs_dits_{};
 };

@@ -16,6 +16,9 @@ const std::string filet_moins = " " + std::string(79, '-');
 const std::string filet_diese = " " + std::string(79, '#');
 const std::string titre_fin = std::string(29, ' ') + "FIN DE PARTIE";
 constexpr std::string_view titre_options = " MODIFICATION DES OPTIONS DE PARTIE";
+constexpr std::string_view titre_caracteristiques = " MODIFICATION DES CARACTERISTIQUES";
+constexpr std::array<std::string_view, 4> noms_caracteristiques = {"ENERGIE", "FORCE", "VISION",
+                                                                   "VITESSE"};
 constexpr std::string_view titre_cerveaux = " CERVEAUX DES EQUIPES";
 constexpr std::string_view prefixe_cerveau = " Equipe ";
 constexpr std::string_view milieu_cerveau = " : script ";
@@ -183,6 +186,25 @@ void bloc_options(B& b, O& o) {
   b.ligne("fin du bloc d'options attendue", fixe(filet_egal));
 }
 
+template <class B, class M>
+void bloc_modification(B& b, M& m) {
+  b.ligne("", fixe(filet_egal));
+  b.ligne("", fixe(titre_caracteristiques));
+  b.ligne("ligne vide du bloc des caracteristiques attendue", vide);
+  b.ligne("ligne \" ROBOT N CARACTERISTIQUE : VALEUR\" attendue", [&](auto& l) {
+    l.fixe(" ROBOT ");
+    l.nombre(m.numero);
+    l.fixe(" ");
+    l.choix(m.genre, noms_caracteristiques);
+    l.fixe(" : ");
+    l.nombre(m.valeur);
+    // The menu takes positive values only, for a robot that exists.
+    l.verifie(m.numero >= 1 && m.valeur >= 1,
+              "numero de robot ou valeur nulle dans le bloc des caracteristiques");
+  });
+  b.ligne("fin du bloc des caracteristiques attendue", fixe(filet_egal));
+}
+
 template <class B, class X>
 void bloc_bilan(B& b, X& x) {
   constexpr std::string_view raison = "ligne du bilan des equipes attendue";
@@ -341,6 +363,10 @@ std::vector<std::string> lignes_options(const options& o) {
   return ecrit_bloc([&](auto& b) { bloc_options(b, o); });
 }
 
+std::vector<std::string> lignes_modification(const modification_caracteristique& m) {
+  return ecrit_bloc([&](auto& b) { bloc_modification(b, m); });
+}
+
 std::string ligne_bilan_equipe(const equipe_bilan& e) {
   return ecrit_ligne([&](auto& v) { forme_equipe_bilan(v, e); });
 }
@@ -401,6 +427,11 @@ std::optional<element> lit_element(source_lignes& source) {
       if (seconde == titre_fin) {
         bloc_fin(b);
         return fin_partie{.ligne = debut};
+      }
+      if (seconde == titre_caracteristiques) {
+        modification_caracteristique m{.ligne = debut};
+        bloc_modification(b, m);
+        return m;
       }
       options o{.ligne = debut, .statistiques = false, .messages = {}};
       bloc_options(b, o);

@@ -106,6 +106,17 @@ struct cerveau_equipe {
   std::string fichier;  // the script's name as given on the command line
 };
 
+// A robot characteristic changed in the debug menu, in the block written at the moment the new
+// value is stored. `ligne` is the block's first line.
+enum class caracteristique { energie, force, vision, vitesse };
+
+struct modification_caracteristique {
+  std::size_t ligne = 0;
+  naturel numero = 0;
+  caracteristique genre = caracteristique::energie;
+  naturel valeur = 0;
+};
+
 // ---- Writers.
 
 // The trace file's header, 11 lines.
@@ -126,6 +137,9 @@ std::string_view texte_message(t_message_robot genre);
 
 // The option block: the statistics switch and every message kind.
 std::vector<std::string> lignes_options(const options& o);
+
+// The block of one characteristic's change.
+std::vector<std::string> lignes_modification(const modification_caracteristique& m);
 
 // The periodic summary: its console lines, then the trace's block around the same texts.
 std::string ligne_bilan_equipe(const equipe_bilan& e);
@@ -181,7 +195,8 @@ entete lit_entete(source_lignes& source);
 // block that begins as one and goes wrong.
 std::optional<std::vector<cerveau_equipe>> lit_cerveaux(source_lignes& source);
 
-using element = std::variant<en_tete_tour, ligne_robot, options, bilan, classement, fin_partie>;
+using element = std::variant<en_tete_tour, ligne_robot, options, bilan, classement, fin_partie,
+                             modification_caracteristique>;
 
 // The next line or block of the body, empty lines between them skipped; nothing at the end of
 // the file. A file that ends inside a block (a game killed while it wrote it) ends there too:

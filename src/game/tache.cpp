@@ -5,9 +5,9 @@
 namespace tolvek {
 
 void tache::lancer(std::string role, std::function<void()> corps, std::function<void()> a_la_fin,
-                   depart_commun* depart) {
+                   depart_commun* depart, std::size_t pile) {
   depart_ = depart;
-  thread_ = std::thread(
+  thread_.lancer(
       [this, role = std::move(role), corps = std::move(corps), a_la_fin = std::move(a_la_fin)] {
         if (depart_ != nullptr && !depart_->attendre()) {
           terminee_ = true;
@@ -30,11 +30,10 @@ void tache::lancer(std::string role, std::function<void()> corps, std::function<
           }
         }
         terminee_ = true;
-      });
+      },
+      pile);
 }
 
-void tache::attendre_fin() {
-  if (thread_.joinable()) thread_.join();
-}
+void tache::attendre_fin() { thread_.joindre(); }
 
 }  // namespace tolvek

@@ -11,9 +11,9 @@
 #include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "game/depart_commun.hpp"
+#include "game/fil_execution.hpp"
 
 namespace tolvek {
 
@@ -25,10 +25,11 @@ class tache {
   ~tache() { attendre_fin(); }
 
   // Starts the thread. `role` is the word of its failure line (robot, superviseur, ...). With a
-  // `depart`, which must outlive the thread, the body waits for the group's decision. Raises
-  // std::system_error (or std::bad_alloc) when the thread cannot be created.
+  // `depart`, which must outlive the thread, the body waits for the group's decision. `pile` is
+  // its stack size in bytes (0: the process's default). Raises std::system_error (or
+  // std::bad_alloc) when the thread cannot be created.
   void lancer(std::string role, std::function<void()> corps, std::function<void()> a_la_fin = {},
-              depart_commun* depart = nullptr);
+              depart_commun* depart = nullptr, std::size_t pile = 0);
   // Waits until the thread has ended (returns at once if it was never started).
   void attendre_fin();
   bool terminee() const { return terminee_.load(); }
@@ -36,7 +37,7 @@ class tache {
 
  private:
   depart_commun* depart_ = nullptr;  // set before the thread starts
-  std::thread thread_;
+  fil_execution thread_;
   std::atomic<bool> terminee_{false};
   std::atomic<bool> echouee_{false};
 };

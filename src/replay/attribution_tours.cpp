@@ -57,10 +57,12 @@ std::string sous(naturel en_tete) {
 
 attribution_tours::attribution_tours(lecteur_trace& lecteur, std::int32_t nombre_robots,
                                      verification_robot verifie_robot,
-                                     verification_classement verifie_classement)
+                                     verification_classement verifie_classement,
+                                     verification_modification verifie_modification)
     : lecteur_(lecteur),
       verifie_robot_(std::move(verifie_robot)),
       verifie_classement_(std::move(verifie_classement)),
+      verifie_modification_(std::move(verifie_modification)),
       suivis_(nombre_robots) {
   contexte_.avances_tracees = true;
   for (const t_message_robot genre : genres_message) presents_[genre] = true;
@@ -111,6 +113,14 @@ void attribution_tours::lit_suivant() {
   if (auto* c = std::get_if<format_trace::classement>(&*e)) {
     verifie_classement_(*c);
     classement_ = std::move(*c);
+    return;
+  }
+  if (const auto* m = std::get_if<format_trace::modification_caracteristique>(&*e)) {
+    // The debug menu is reached once the game has started.
+    if (!un_bloc_)
+      throw erreur_trace(m->ligne, "modification des caracteristiques avant le debut de la partie");
+    if (verifie_modification_) verifie_modification_(*m);
+    segment_.push_back({.element = *m, .tour = premier_tour(en_tete_), .rupture = ruptures_});
     return;
   }
   fin_ = std::get<format_trace::fin_partie>(*e);

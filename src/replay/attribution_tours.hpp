@@ -66,7 +66,10 @@ struct ligne_jouee {
   contexte_ligne contexte;
 };
 
-using element_tour = std::variant<ligne_jouee, format_trace::bilan>;
+// A change of characteristics goes with the turn of the header it is written under (turn 1
+// before the first): what shows it (the page's energies) takes it among that turn's lines.
+using element_tour =
+    std::variant<ligne_jouee, format_trace::bilan, format_trace::modification_caracteristique>;
 
 struct tour_attribue {
   naturel numero = 0;
@@ -90,10 +93,14 @@ class attribution_tours {
   // Checks of a line against the game's files, made when it is read; they raise to refuse it.
   using verification_robot = std::function<void(const format_trace::ligne_robot&)>;
   using verification_classement = std::function<void(const format_trace::classement&)>;
+  using verification_modification =
+      std::function<void(const format_trace::modification_caracteristique&)>;
 
-  // `lecteur` must outlive this.
+  // `lecteur` must outlive this. A change of characteristics is only checked here: the state
+  // knows them all from the first reading.
   attribution_tours(lecteur_trace& lecteur, std::int32_t nombre_robots,
-                    verification_robot verifie_robot, verification_classement verifie_classement);
+                    verification_robot verifie_robot, verification_classement verifie_classement,
+                    verification_modification verifie_modification = {});
 
   // The next turn, once all its lines are read; nothing after the last. An error of the file
   // ends the turns as its end would, after every turn whose lines all come before the error;
@@ -149,6 +156,7 @@ class attribution_tours {
   lecteur_trace& lecteur_;
   verification_robot verifie_robot_;
   verification_classement verifie_classement_;
+  verification_modification verifie_modification_;
   std::optional<erreur_differee> erreur_;
   std::optional<format_trace::classement> classement_;
   std::optional<format_trace::fin_partie> fin_;

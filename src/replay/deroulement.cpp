@@ -19,11 +19,14 @@ apercu_trace lit_apercu(std::istream& fichier) {
                  .nom_fichier_robots = lecteur.nom_fichier_robots(),
                  .nombre_tours = 0,
                  .classement = std::nullopt,
+                 .modifications = {},
                  .erreur_format = std::nullopt};
   try {
     while (std::optional<format_trace::element> e = lecteur.suivant()) {
       if (const auto* t = std::get_if<format_trace::en_tete_tour>(&*e)) a.nombre_tours = t->numero;
       if (auto* c = std::get_if<format_trace::classement>(&*e)) a.classement = std::move(*c);
+      if (const auto* m = std::get_if<format_trace::modification_caracteristique>(&*e))
+        a.modifications.push_back(*m);
     }
   } catch (const erreur_compression&) {
     // The file does not hold the trace it was made from: nothing of it can be trusted.
@@ -41,13 +44,16 @@ partie_rejouee::partie_rejouee(std::istream& fichier, const apercu_trace& apercu
     : classement_(apercu.classement),
       nombre_tours_(apercu.nombre_tours),
       lecteur_(std::make_unique<lecteur_trace>(fichier)),
-      etat_(
-          std::make_unique<etat_rejeu>(labyrinthe, robots, classement_ ? &*classement_ : nullptr)),
+      etat_(std::make_unique<etat_rejeu>(labyrinthe, robots, classement_ ? &*classement_ : nullptr,
+                                         apercu.modifications)),
       attribution_(std::make_unique<attribution_tours>(
           *lecteur_, robots.taille(),
           [this](const format_trace::ligne_robot& l) { etat_->verifie_ligne(l); },
           [this](const format_trace::classement& c) {
             etat_->verifie_classement(c, nombre_tours_);
+          },
+          [this](const format_trace::modification_caracteristique& m) {
+            etat_->verifie_modification(m);
           })) {
   if (decisions.verifiee) {
     etat_->equipes_sans_regle(decisions.equipes_sans_regle);
@@ -146,6 +152,7 @@ void partie_rejouee::va_au_tour(naturel n) {
     attribution_->restaure(plus_proche->attribution);
   }
   lignes_.clear();
+  modifications_.clear();
   while (tour() < n) {
     const std::optional<tour_attribue> t = attribution_->tour_suivant();
     if (!t) throw std::logic_error("rejeu : le tour " + std::to_string(tour() + 1) + " manque");
@@ -167,6 +174,8 @@ void partie_rejouee::ajoute_lignes(const tour_attribue& t) {
   for (const element_tour& e : t.elements) {
     if (const auto* j = std::get_if<ligne_jouee>(&e)) {
       if (lignes_robots_) lignes_.push_back(format_trace::ligne_robot_console(j->ligne));
+    } else if (const auto* m = std::get_if<format_trace::modification_caracteristique>(&e)) {
+      modifications_.emplace_back(lignes_.size(), *m);
     } else {
       const auto& b = std::get<format_trace::bilan>(e);
       for (const format_trace::equipe_bilan& equipe : b.equipes)

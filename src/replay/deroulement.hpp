@@ -33,6 +33,8 @@ struct apercu_trace {
   std::string nom_fichier_robots;
   naturel nombre_tours = 0;  // turn headers, up to the format error if there is one
   std::optional<format_trace::classement> classement;
+  // The debug menu's changes, in file order, up to the format error.
+  std::vector<format_trace::modification_caracteristique> modifications;
   std::optional<erreur_trace> erreur_format;
 };
 
@@ -73,6 +75,12 @@ class partie_rejouee {
   // last turn's add the lines written after its header (a turn that had no header of its own)
   // and the ranking; so does the start when the trace has no header at all.
   const std::vector<std::string>& lignes_console() const { return lignes_; }
+  // The debug menu's changes of the turn reached, each with the number of console lines before
+  // it.
+  const std::vector<std::pair<std::size_t, format_trace::modification_caracteristique>>&
+  modifications() const {
+    return modifications_;
+  }
   // Without them, lignes_console() holds no robot line: the summaries and the ranking stay.
   void montre_lignes_robots(bool oui) { lignes_robots_ = oui; }
 
@@ -105,6 +113,7 @@ class partie_rejouee {
   std::vector<instantane> instantanes_;  // by turn, the start first
   std::vector<t_coordonnees> changees_;
   std::vector<std::string> lignes_;
+  std::vector<std::pair<std::size_t, format_trace::modification_caracteristique>> modifications_;
   std::vector<std::string> preambule_;
   std::size_t lignes_verifiees_ = 0;
   std::uint64_t decisions_verifiees_ = 0;

@@ -72,8 +72,8 @@ std::optional<ligne_lue> lit_ligne(const std::string& texte) {
 
 suivi_robots::suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots)
     : labyrinthe_(labyrinthe),
-      robots_(robots),
       faits_(robots.taille()),
+      force_(robots.taille()),
       position_(robots.taille()),
       position_avant_(robots.taille()),
       derniere_ligne_(robots.taille(), 0),
@@ -84,6 +84,7 @@ suivi_robots::suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_r
   occupant_.assign(static_cast<std::size_t>(d.largeur_labyrinthe()) * d.hauteur_labyrinthe(), 0);
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     faits_[n].energie = robots[n].energie;
+    force_[n] = robots[n].force;
     position_[n] = position_avant_[n] = robots[n].coordonnees;
     occupe(position_[n], n);
   }
@@ -132,7 +133,7 @@ void suivi_robots::ligne(const std::string& texte) {
       return;
     }
     case t_message_robot::tire_devant:
-      tirs_.push_back({n, l->position, f.direction, robots_[n].force, ordre_, false});
+      tirs_.push_back({n, l->position, f.direction, force_[n], ordre_, false});
       indexe(tirs_.size() - 1);
       break;
     case t_message_robot::avance:
@@ -144,6 +145,13 @@ void suivi_robots::ligne(const std::string& texte) {
   occupe(position_[n], n);
   avant_derniere_ligne_[n] = derniere_ligne_[n];
   derniere_ligne_[n] = ordre_;
+}
+
+void suivi_robots::modification(const format_trace::modification_caracteristique& m) {
+  if (m.numero < 1 || m.numero > faits_.taille()) return;
+  if (m.genre == format_trace::caracteristique::force) force_[m.numero] = m.valeur;
+  faits_robot& f = faits_[m.numero];
+  if (m.genre == format_trace::caracteristique::energie && !f.detruit) f.energie = m.valeur;
 }
 
 // The shots not yet taken since the robot's line before its last one (a shooter prints its line

@@ -56,6 +56,8 @@ class suivi_robots {
   suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots);
   // One console line of a turn; a line that is no robot's (a summary) is left.
   void ligne(const std::string& texte);
+  // A change of the debug menu, among the lines: the robot's energy, or the force of its shots.
+  void modification(const format_trace::modification_caracteristique& m);
   // The end of a turn: the robots the state shows no more are destroyed. `destruction` gives
   // the final ranking's turn of each robot's destruction (0 alive), when there is one: a robot
   // shown as a wreck before it (two robots said on one cell) is not destroyed yet.
@@ -78,8 +80,8 @@ class suivi_robots {
   void indexe(std::size_t i);
 
   const t_labyrinthe& labyrinthe_;
-  const t_tab_donnees_robots& robots_;
   t_tableau<faits_robot> faits_;
+  t_tableau<naturel> force_;
   t_tableau<t_coordonnees> position_;
   t_tableau<t_coordonnees> position_avant_;            // before its last line
   t_tableau<std::size_t> derniere_ligne_;              // the order of its last line

@@ -19,14 +19,16 @@ std::string robot(std::int32_t numero) { return "le robot " + std::to_string(num
 }  // namespace
 
 etat_rejeu::etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots,
-                       const format_trace::classement* classement)
+                       const format_trace::classement* classement,
+                       const std::vector<format_trace::modification_caracteristique>& modifications)
     : labyrinthe_(labyrinthe),
       donnees_(robots),
+      caracteristiques_(robots, modifications),
       robots_(robots.taille()),
       tour_destruction_(robots.taille()),
       duree_classement_(robots.taille()),
       ligne_classement_(robots.taille()),
-      decisions_(labyrinthe, robots) {
+      decisions_(labyrinthe, robots, caracteristiques_) {
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     robots_[n].position = robots[n].coordonnees;
     labyrinthe_[robots[n].coordonnees].no_robot = n;
@@ -40,7 +42,7 @@ etat_rejeu::etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& rob
   }
   for (std::int32_t n = 1; n <= robots.taille(); ++n) {
     // A robot without energy dies at its first turn, and its first pass shows it so.
-    tour_destruction_[n] = robots[n].energie == 0 ? 1 : duree_classement_[n];
+    tour_destruction_[n] = caracteristiques_.sans_energie(n) ? 1 : duree_classement_[n];
     if (tour_destruction_[n] != 0) par_tour_destruction_.emplace_back(tour_destruction_[n], n);
   }
   std::sort(par_tour_destruction_.begin(), par_tour_destruction_.end());
@@ -71,10 +73,20 @@ void etat_rejeu::verifie_ligne(const format_trace::ligne_robot& l) const {
                                            std::to_string(dims.hauteur_labyrinthe()) + ")");
   if (labyrinthe_[l.position].aspect_physique == t_aspect_physique::mur)
     throw contradiction_trace(l.ligne, "la case " + image(l.position) + " est un mur");
-  if (donnees_[l.numero].energie == 0 && l.genre != t_message_robot::est_detruit)
+  if (donnees_[l.numero].energie == 0 && l.genre != t_message_robot::est_detruit &&
+      !caracteristiques_.energie_donnee_avant(l.numero, l.ligne))
     throw contradiction_trace(l.ligne, robot(l.numero) +
                                            " a une energie de 0 dans le fichier des robots, il "
                                            "ne peut pas jouer");
+}
+
+void etat_rejeu::verifie_modification(const format_trace::modification_caracteristique& m) const {
+  // The line after the block's rule, title and blank line names the robot.
+  const std::size_t ligne = m.ligne + 3;
+  if (m.numero > donnees_.taille())
+    throw contradiction_trace(ligne, "robot " + std::to_string(m.numero) +
+                                         " absent du fichier des robots (" +
+                                         std::to_string(donnees_.taille()) + " robots)");
 }
 
 void etat_rejeu::verifie_classement(const format_trace::classement& c, naturel nombre_tours) const {
@@ -103,7 +115,7 @@ void etat_rejeu::verifie_destructions(const format_trace::classement& c) const {
     tues += r.detruits;
     if (r.equipe >= 1 && static_cast<std::size_t>(r.equipe) < par_equipe.size())
       par_equipe[static_cast<std::size_t>(r.equipe)] += r.detruits;
-    if (r.duree_de_vie != 0 && donnees_[r.numero].energie != 0) ++detruits;
+    if (r.duree_de_vie != 0 && !caracteristiques_.sans_energie(r.numero)) ++detruits;
   }
   // The teams' lines follow the robots', two blank lines, a rule, a title and a blank line.
   const std::size_t premiere = (c.robots.empty() ? c.ligne + 2 : c.robots.back().ligne) + 6;
@@ -131,7 +143,7 @@ void etat_rejeu::contredit(std::int32_t numero, const std::string& raison) {
   // The rest is played without what the ranking says of the robot.
   ligne_classement_[numero] = 0;
   duree_classement_[numero] = 0;
-  tour_destruction_[numero] = donnees_[numero].energie == 0 ? 1 : 0;
+  tour_destruction_[numero] = caracteristiques_.sans_energie(numero) ? 1 : 0;
   std::erase_if(par_tour_destruction_, [numero](const auto& p) { return p.second == numero; });
   if (tour_destruction_[numero] != 0) {
     par_tour_destruction_.emplace_back(tour_destruction_[numero], numero);
@@ -155,7 +167,10 @@ void etat_rejeu::verifie_deplacement(const ligne_jouee& j, const robot_rejoue& r
   };
   if (l.genre != t_message_robot::avance || (de.x != vers.x && de.y != vers.y)) refuse();
   const std::int64_t distance = std::abs(de.x - vers.x) + std::abs(de.y - vers.y);
-  if (distance > donnees_[l.numero].vitesse) refuse();
+  // The speed its action read: changed in the debug menu, maybe while the action went on.
+  if (distance >
+      caracteristiques_.plus_grande(l.numero, caracteristique::vitesse, r.derniere_ligne, l.ligne))
+    refuse();
   // The engine's own advance, over the maze's walls and generators, as far as the line says.
   const t_direction sens = vers.x > de.x   ? t_direction::est
                            : vers.x < de.x ? t_direction::ouest
@@ -283,7 +298,8 @@ void etat_rejeu::joue(const tour_attribue& t, std::size_t limite) {
   masquees_.clear();
   morts_du_tour_.clear();
   tour_ = t.numero;
-  bool complet = t.complet;
+  // No robot plays in the turn the game stopped at: it lacks no line.
+  bool complet = t.complet || t.tour_arret == t.numero;
   for (const element_tour& e : t.elements) {
     const ligne_jouee* j = std::get_if<ligne_jouee>(&e);
     if (j == nullptr) continue;
@@ -328,7 +344,7 @@ void etat_rejeu::fin_de_tour(bool complet) {
     const std::int32_t w = labyrinthe_[c].no_robot;
     if (w != 0 && w < v) masquees_.push_back(c);
   }
-  verifie_cases_partagees();
+  verifie_cases_partagees(complet);
   if (complet && tout_trace_) releve_cases_partagees();
   decisions_.fin_de_tour(tour_);
 }
@@ -341,8 +357,9 @@ void etat_rejeu::fin_verification(bool coupee) {
 // A robot takes a cell only once its holder has left it, and the supervisor starts nobody's
 // turn k + 2 before every robot has ended its turn k. So a robot that entered a held cell in
 // its turn k found it left by the holder's turn k + 1, which may run meanwhile; a holder of
-// an earlier turn, or one still there after its turn k + 1, cannot be.
-void etat_rejeu::verifie_cases_partagees() {
+// an earlier turn, or one still there after its turn k + 1, cannot be. Where turn k + 1 may lack
+// lines (the trace ends in it), who stayed is not known.
+void etat_rejeu::verifie_cases_partagees(bool suite_complete) {
   std::vector<case_partagee> partagees = std::move(partagees_);
   partagees_.clear();
   for (const case_partagee& p : partagees) {
@@ -367,6 +384,7 @@ void etat_rejeu::verifie_cases_partagees() {
         arrive_avant = &o;
       }
     }
+    if (!suite_complete) continue;
     for (const case_partagee::occupant& o : p.occupants) {
       const robot_rejoue& r = robots_[o.numero];
       if (r.mort || !(r.position == p.case_)) continue;

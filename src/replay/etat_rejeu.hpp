@@ -5,8 +5,9 @@
 // robots files the trace names and against the rules; a line they contradict raises
 // contradiction_trace with its number. What a line proves depends on what the trace held when
 // it was written (contexte_ligne). While advances are traced, a robot's line is at the cell of
-// its previous one or, for an advance, at most `vitesse` cells from it in a straight line over
-// free cells, none of them a generator but the last; while they are not, a robot may turn up
+// its previous one or, for an advance, at most `vitesse` cells from it (as the debug menu's
+// blocks left it, see caracteristiques_rejeu) in a straight line over free cells, none of them a
+// generator but the last; while they are not, a robot may turn up
 // anywhere free. Only a trace that held every kind from its first option block on lets cells be
 // checked for two robots, and only one that held every pick-up lets a pick-up need a generator
 // and a generator stop an advance. Turns overlap: a robot may enter in its turn k the cell
@@ -38,6 +39,7 @@
 #include "formats/format_trace.hpp"
 #include "game/jeu.hpp"
 #include "replay/attribution_tours.hpp"
+#include "replay/caracteristiques_rejeu.hpp"
 #include "replay/contradiction_trace.hpp"
 #include "replay/verification_decisions.hpp"
 
@@ -46,9 +48,11 @@ namespace tolvek::rejeu {
 class etat_rejeu {
  public:
   // Every robot stands on its start cell. Both must outlive the state; the maze's cells change
-  // with the turns. `classement`, when there is one, gives the turns of destruction.
+  // with the turns. `classement`, when there is one, gives the turns of destruction;
+  // `modifications` are the trace's changes of characteristics, in file order.
   etat_rejeu(t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots,
-             const format_trace::classement* classement = nullptr);
+             const format_trace::classement* classement = nullptr,
+             const std::vector<format_trace::modification_caracteristique>& modifications = {});
   etat_rejeu(const etat_rejeu&) = delete;
   etat_rejeu& operator=(const etat_rejeu&) = delete;
 
@@ -57,6 +61,8 @@ class etat_rejeu {
   void verifie_ligne(const format_trace::ligne_robot& l) const;
   // The same of a ranking: its robots, and their turns of destruction within `nombre_tours`.
   void verifie_classement(const format_trace::classement& c, naturel nombre_tours) const;
+  // The same of a change of characteristics: its robot.
+  void verifie_modification(const format_trace::modification_caracteristique& m) const;
 
   // Plays turn `t`, which must follow the last one played. Lines from line `limite` on are left
   // out, and so are then the checks of the turn's end.
@@ -131,7 +137,7 @@ class etat_rejeu {
   void fin_de_tour(bool complet);
   // The cells shared at the end of the turn before, now that this turn has been played; then
   // those shared at the end of this one.
-  void verifie_cases_partagees();
+  void verifie_cases_partagees(bool suite_complete);
   void releve_cases_partagees();
   // A turn of destruction that the lines contradict: kept, and no longer used for the robot.
   void contredit(std::int32_t numero, const std::string& raison);
@@ -139,6 +145,7 @@ class etat_rejeu {
 
   t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& donnees_;
+  caracteristiques_rejeu caracteristiques_;
   t_tableau<robot_rejoue> robots_;
   t_tableau<naturel> tour_destruction_;      // as the display shows it; 0 when alive or unknown
   t_tableau<naturel> duree_classement_;      // as the ranking says it

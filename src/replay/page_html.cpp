@@ -349,7 +349,12 @@ std::uintmax_t ecrit_page(tours_rejeu& tours, adagraph::kit& graphique, const di
         precedente = i + 1;
       }
 
-      for (const std::string& l : pas.lignes_console) suivi.ligne(l);
+      std::size_t k = 0;
+      for (std::size_t i = 0; i <= pas.lignes_console.size(); ++i) {
+        for (; k < pas.modifications.size() && pas.modifications[k].first <= i; ++k)
+          suivi.modification(pas.modifications[k].second);
+        if (i < pas.lignes_console.size()) suivi.ligne(pas.lignes_console[i]);
+      }
       suivi.fin_de_tour(tours.etat(), reglage.destruction.empty() ? nullptr : &reglage.destruction);
       std::vector<std::uint8_t> robots_changes;
       std::size_t nombre_changes = 0;

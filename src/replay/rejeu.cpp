@@ -156,13 +156,14 @@ partie_chargee charge(const apercu_trace& apercu, const options_rejeu& options) 
   }
 }
 
-// Every turn played and checked before anything is shown or written.
+// Every turn played and checked, the robots' decisions included, before anything is shown or
+// written: every mode refuses what --verifier refuses, at the same line.
 std::unique_ptr<partie_rejouee> verifie(fichier_entree& fichier, const apercu_trace& apercu,
-                                        partie_chargee& p, bool decisions) {
+                                        partie_chargee& p) {
   try {
     return std::make_unique<partie_rejouee>(
         fichier, apercu, *p.labyrinthe, *p.robots,
-        regle_de_decision{.verifiee = decisions, .equipes_sans_regle = {}});
+        regle_de_decision{.verifiee = true, .equipes_sans_regle = {}});
   } catch (const contradiction_trace& e) {
     erreur("La trace ne correspond pas aux fichiers de la partie, ligne " +
                std::to_string(e.ligne()) + " :",
@@ -264,7 +265,7 @@ int deroule(const options_rejeu& options) {
   }
   const bornes b = options.verifier ? bornes{} : bornes_de(options, apercu.nombre_tours);
   partie_chargee p = charge(apercu, options);
-  const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p, options.verifier);
+  const std::unique_ptr<partie_rejouee> partie = verifie(fichier, apercu, p);
   if (options.verifier) {
     std::cout.flush();
     std::cerr << ' ' << partie->nombre_tours() << " tours, " << partie->lignes_verifiees()

@@ -10,7 +10,7 @@ pas_rejeu tours_partie::suivant() {
   if (tour_courant() >= dernier_tour())
     throw std::out_of_range("pas de tour apres le tour " + std::to_string(tour_courant()));
   partie_.va_au_tour(partie_.tour() + 1);
-  pas_rejeu pas{partie_.lignes_console(), partie_.cases_changees()};
+  pas_rejeu pas{partie_.lignes_console(), partie_.cases_changees(), partie_.modifications()};
   if (tour_courant() == dernier_tour())
     pas.lignes_console.resize(pas.lignes_console.size() -
                               std::min(pas.lignes_console.size(), lignes_classement_));

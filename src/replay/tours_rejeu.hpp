@@ -13,10 +13,12 @@
 
 namespace tolvek::rejeu {
 
-// One turn played: the console lines it shows, and the cells whose drawing it may have changed.
+// One turn played: the console lines it shows, the cells whose drawing it may have changed, and
+// the debug menu's changes, each after the number of console lines given.
 struct pas_rejeu {
   std::vector<std::string> lignes_console;
   std::vector<t_coordonnees> cases_changees;
+  std::vector<std::pair<std::size_t, format_trace::modification_caracteristique>> modifications{};
 };
 
 class tours_rejeu {

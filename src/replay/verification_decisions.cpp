@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/geometrie.hpp"
 #include "engine/regle_decision.hpp"
@@ -102,9 +103,11 @@ constexpr t_direction cotes[] = {t_direction::nord, t_direction::est, t_directio
 }  // namespace
 
 verification_decisions::verification_decisions(const t_labyrinthe& labyrinthe,
-                                               const t_tab_donnees_robots& robots)
+                                               const t_tab_donnees_robots& robots,
+                                               const caracteristiques_rejeu& caracteristiques)
     : labyrinthe_(labyrinthe),
       robots_(robots),
+      caracteristiques_(caracteristiques),
       suivis_(robots.taille()),
       occupations_(robots.taille()),
       sans_regle_(static_cast<std::size_t>(labyrinthe.dims().nombre_equipes()) + 1, false),
@@ -128,6 +131,17 @@ void verification_decisions::equipes_sans_regle(const std::vector<std::int32_t>&
 
 std::uint8_t verification_decisions::permises(std::int32_t numero, const savoir& k, bool attaque,
                                               t_direction cote) const {
+  // The vision the decision read: changed in the debug menu, maybe while the robot decided.
+  std::uint8_t permis = 0;
+  caracteristiques_.pour_chaque(
+      numero, caracteristique::vision, k.depuis, k.ligne,
+      [&](naturel vision) { permis |= permises_vision(numero, k, attaque, cote, vision); });
+  return permis;
+}
+
+std::uint8_t verification_decisions::permises_vision(std::int32_t numero, const savoir& k,
+                                                     bool attaque, t_direction cote,
+                                                     naturel vision) const {
   const naturel compteurs[] = {k.compteur.value_or(0), avances_avant_virage};
   const std::size_t nombre_compteurs = k.compteur ? 1 : 2;
   const bool generateurs[] = {k.sous_lui == savoir::generateur::present, true};
@@ -139,8 +153,8 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const savoir&
       if (k.face && face != *k.face) continue;
       for (std::size_t g = 0; g < nombre_generateurs; ++g)
         for (std::size_t c = 0; c < nombre_compteurs; ++c)
-          permis |=
-              permises_vues(numero, *k.position, face, generateurs[g], compteurs[c], attaque, cote);
+          permis |= permises_vues(numero, *k.position, face, generateurs[g], compteurs[c], attaque,
+                                  cote, vision);
     }
     return permis;
   }
@@ -168,7 +182,7 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const savoir&
         ajoute(s);
         continue;
       }
-      if (d.vision == 0) {
+      if (vision == 0) {
         // Its own cell, seen one ahead.
         t_situation_decision s = base;
         s.case_vue.no_robot = numero;
@@ -197,7 +211,7 @@ std::uint8_t verification_decisions::permises(std::int32_t numero, const savoir&
 std::uint8_t verification_decisions::permises_vues(std::int32_t numero,
                                                    const t_coordonnees& position, t_direction face,
                                                    bool generateur, naturel compteur, bool attaque,
-                                                   t_direction cote) const {
+                                                   t_direction cote, naturel vision) const {
   const t_donnees_robot& d = robots_[numero];
   const dimensions& dims = labyrinthe_.dims();
   const std::int64_t largeur = dims.largeur_labyrinthe();
@@ -213,7 +227,7 @@ std::uint8_t verification_decisions::permises_vues(std::int32_t numero,
   // Generators ahead are left out: one may have been taken meanwhile, and as the end of the
   // view they decide nothing that a free cell would not.
   const t_vue seule =
-      vue_robot(position, face, d.vision, largeur, hauteur, numero, [&](const t_coordonnees& c) {
+      vue_robot(position, face, vision, largeur, hauteur, numero, [&](const t_coordonnees& c) {
         t_case k = labyrinthe_[c];
         if (c == position) {
           k.no_robot = numero;
@@ -238,7 +252,7 @@ std::uint8_t verification_decisions::permises_vues(std::int32_t numero,
   // Only on cells the view reaches: none when it ends on the robot's own cell.
   if (seule.coordonnees == position) return permis;
   t_coordonnees c = position;
-  for (std::int64_t i = 1; i <= std::min<std::int64_t>({d.vision, 2, v.distance}); ++i) {
+  for (std::int64_t i = 1; i <= std::min<std::int64_t>({vision, 2, v.distance}); ++i) {
     if (au_bord(largeur, hauteur, c, face)) break;
     c = voisine(c, face);
     if (labyrinthe_[c].aspect_physique == t_aspect_physique::mur) break;
@@ -266,7 +280,8 @@ void verification_decisions::juge(std::int32_t numero, std::size_t ligne, t_acti
     raison = r + " avance juste apres avoir ete attaque";
   else if (attaque)
     raison = r + " vient d'etre attaque, la regle ne lui permet pas de " + verbe(action);
-  else if (action == t_action::avancer && robots_[numero].vision == 0)
+  else if (action == t_action::avancer &&
+           caracteristiques_.plus_grande(numero, caracteristique::vision, k.depuis, ligne) == 0)
     raison = r + ", de vision 0, ne peut pas avancer";
   else if (action == t_action::avancer && k.compteur && *k.compteur >= avances_avant_virage)
     raison = r + " avance une cinquieme fois de suite";
@@ -310,12 +325,12 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
   const format_trace::ligne_robot& l = j.ligne;
   const std::int32_t n = l.numero;
   suivi& s = suivis_[n];
+  s.ligne_avant = std::exchange(s.derniere_ligne, l.ligne);
   if (!s.vivant) return;
   if (!j.sure) incertaines_ = true;
   // Its cell was freed before its " est mort" was printed; it may have left a cell just after
   // the print of its last line there, and have come to one just before the print of its first.
-  const std::size_t avant = s.derniere_ligne;
-  s.derniere_ligne = l.ligne;
+  const std::size_t avant = s.ligne_avant;
   occupations& o = occupations_[n];
   if (l.genre == t_message_robot::est_detruit) {
     o.avant = o.derniere;
@@ -360,6 +375,8 @@ void verification_decisions::ligne(const ligne_jouee& j, const t_coordonnees& de
   const t_action action = action_de(l.genre);
   // Only an advance moves: the line of any other action is at the cell of the decision.
   savoir k;
+  k.depuis = s.ligne_avant;
+  k.ligne = l.ligne;
   if (action != t_action::avancer)
     k.position = l.position;
   else if (depart_sur)

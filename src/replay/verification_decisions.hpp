@@ -39,13 +39,15 @@
 
 #include "game/jeu.hpp"
 #include "replay/attribution_tours.hpp"
+#include "replay/caracteristiques_rejeu.hpp"
 
 namespace tolvek::rejeu {
 
 class verification_decisions {
  public:
-  // Both must outlive this.
-  verification_decisions(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots);
+  // All must outlive this. The robots' visions are those of `caracteristiques`.
+  verification_decisions(const t_labyrinthe& labyrinthe, const t_tab_donnees_robots& robots,
+                         const caracteristiques_rejeu& caracteristiques);
 
   // The teams whose robots do not follow the fixed rule: their decisions are not checked.
   void equipes_sans_regle(const std::vector<std::int32_t>& equipes);
@@ -82,7 +84,8 @@ class verification_decisions {
     std::size_t ligne_coup = 0;  // of its hit, while `attaque`
     t_coordonnees case_coup{0, 0};
     bool vivant = true;
-    std::size_t derniere_ligne = 0;  // 0 before its first
+    std::size_t ligne_avant = 0;     // of its line before the last one
+    std::size_t derniere_ligne = 0;  // of its last line
   };
   // A robot's lines in a row on one cell, no advance of it untraced between them: it held the
   // cell from the first one's print to the last one's.
@@ -104,6 +107,9 @@ class verification_decisions {
       present,
       incertain
     } sous_lui = generateur::incertain;
+    // Its line before and this one: the visions it may have decided with are those in force
+    // between them.
+    std::size_t depuis = 0, ligne = 0;
   };
   enum class coup : std::uint8_t { non, oui, incertain };
   struct tir {
@@ -134,9 +140,11 @@ class verification_decisions {
   // The actions the rule allows the robot, for each placing of other robots in its view and
   // each value of what the lines leave unknown.
   std::uint8_t permises(std::int32_t numero, const savoir& k, bool attaque, t_direction cote) const;
+  std::uint8_t permises_vision(std::int32_t numero, const savoir& k, bool attaque, t_direction cote,
+                               naturel vision) const;
   std::uint8_t permises_vues(std::int32_t numero, const t_coordonnees& position, t_direction face,
-                             bool generateur, naturel compteur, bool attaque,
-                             t_direction cote) const;
+                             bool generateur, naturel compteur, bool attaque, t_direction cote,
+                             naturel vision) const;
   void juge(std::int32_t numero, std::size_t ligne, t_action action, std::uint8_t permises,
             bool attaque, const savoir& k) const;
   // Whether the decision was checked: some action it might have written was refused.
@@ -151,6 +159,7 @@ class verification_decisions {
 
   const t_labyrinthe& labyrinthe_;
   const t_tab_donnees_robots& robots_;
+  const caracteristiques_rejeu& caracteristiques_;
   t_tableau<suivi> suivis_;
   t_tableau<occupations> occupations_;        // apart, for the shots' paths
   std::vector<bool> sans_regle_;              // by team

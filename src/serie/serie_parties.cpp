@@ -119,15 +119,16 @@ void serie_parties::rapporte(const resultat_partie& r) {
   p_afficher::zone_reservee zone;
   if (!r.trace_complete) compte_rendu_.traces_completes = false;
   if (r.cause == cause_fin::interruption) {
-    progression_ << " Partie " << r.numero << " : interrompue apres " << r.tours
-                 << " tours, graine " << r.graine << std::endl;
+    ecrit_ligne(" Partie " + std::to_string(r.numero) + " : interrompue apres " +
+                std::to_string(r.tours) + " tours, graine " + std::to_string(r.graine));
     return;
   }
   ++compte_rendu_.terminees;
   bilan_.ajoute(r);
-  progression_ << " Partie " << r.numero << " (" << compte_rendu_.terminees << "/"
-               << reglages_.parties << ") : " << r.tours << " tours, " << issue(r) << ", graine "
-               << r.graine << std::endl;
+  ecrit_ligne(" Partie " + std::to_string(r.numero) + " (" +
+              std::to_string(compte_rendu_.terminees) + "/" + std::to_string(reglages_.parties) +
+              ") : " + std::to_string(r.tours) + " tours, " + issue(r) + ", graine " +
+              std::to_string(r.graine));
   if (resultats_ == nullptr) {
     if (!compte_rendu_.resultats_complets) bilan_.absente_du_fichier(r.numero);
     return;
@@ -143,6 +144,12 @@ void serie_parties::rapporte(const resultat_partie& r) {
     arret_.store(true);
     resultats_ = nullptr;
   }
+}
+
+// A line in one piece: the notice of a signal, written by its handler straight to the
+// terminal, can then come between two lines but never inside one.
+void serie_parties::ecrit_ligne(const std::string& ligne) {
+  progression_ << ligne + '\n' << std::flush;
 }
 
 void serie_parties::signale_erreur(const std::string& lignes) {

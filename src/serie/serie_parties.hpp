@@ -74,6 +74,7 @@ class serie_parties {
   void joue_une(std::int64_t rang);
   void rapporte(const resultat_partie& resultat);
   void signale_erreur(const std::string& lignes);
+  void ecrit_ligne(const std::string& ligne);
 
   const donnees_partie& donnees_;
   const reglages_serie& reglages_;

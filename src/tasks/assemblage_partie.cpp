@@ -67,7 +67,10 @@ void assemblage_partie::lancer(const autres_taches& autres) {
     superviseur_.lancer(&depart_);
     if (autres.statistiques) autres.statistiques->lancer(&depart_);
     if (autres.affichage) autres.affichage->lancer(&depart_);
-    for (auto& robot : robots_) robot->lancer(&depart_);
+    // The teams' scripts are known by now: one arena per robot, the fixed rule's unused.
+    if (jeu_.cerveaux.un_au_moins()) arenes_ = std::make_unique<reserve_arenes>(robots_.size());
+    for (std::size_t i = 0; i < robots_.size(); ++i)
+      robots_[i]->lancer(&depart_, arenes_ ? arenes_->bloc(i) : nullptr);
   } catch (const std::system_error&) {
     // The limit is read while the threads already created still exist.
     const manque_de_threads manque;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/moteur.hpp"
+#include "engine/reserve_arenes.hpp"
 #include "engine/t_tache_robot.hpp"
 #include "game/depart_commun.hpp"
 #include "game/durees.hpp"
@@ -76,6 +77,8 @@ class assemblage_partie {
   bool lance_ = false;
   autres_taches autres_;
   sync::entree_par_tour tours_;
+  // The scripted robots' Lua states, made by lancer; outlives the robots' threads.
+  std::unique_ptr<reserve_arenes> arenes_;
   std::vector<std::unique_ptr<t_tache_robot>> robots_;
   tache_superviseur superviseur_;
 };

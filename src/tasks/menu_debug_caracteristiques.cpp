@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "formats/format_trace.hpp"
 #include "game/console.hpp"
 #include "game/p_afficher.hpp"
 #include "sync/entree.hpp"
@@ -46,6 +48,41 @@ bool un_robot_vivant(moteur& jeu) {
 }
 
 const std::string tirets_menu(57, '-');
+
+// The new value is stored and, in a traced game, its block written under one console
+// reservation, the one every robot line takes: a robot line before the block comes from an
+// action that read the old value, one after it from an action that may have read either (it
+// started before the store) or the new one. The replay counts on that order.
+void change_caracteristique(moteur& jeu, std::int32_t n, format_trace::caracteristique genre,
+                            naturel valeur) {
+  const auto stocke = [&] {
+    switch (genre) {
+      case format_trace::caracteristique::energie:
+        jeu.robots.energie(n, valeur);
+        break;
+      case format_trace::caracteristique::force:
+        jeu.robots.force(n, valeur);
+        break;
+      case format_trace::caracteristique::vision:
+        jeu.robots.vision(n, valeur);
+        break;
+      case format_trace::caracteristique::vitesse:
+        jeu.robots.vitesse(n, valeur);
+        break;
+    }
+  };
+  if (!jeu.active_tracage) {
+    stocke();
+    return;
+  }
+  const std::vector<std::string> lignes = format_trace::lignes_modification(
+      {.ligne = 0, .numero = n, .genre = genre, .valeur = valeur});
+  p_afficher::zone_reservee zone;
+  stocke();
+  p_afficher::fichier_texte& trace = jeu.fichier_tracage;
+  for (const std::string& ligne : lignes) p_afficher::put_line_dans_zone_reserv(trace, ligne);
+  p_afficher::flush(trace);
+}
 
 // The statistics thread may have ended on a failure: the menu then goes on without its summary,
 // as the main menu does.
@@ -151,16 +188,20 @@ void modifie_caracteristiques(moteur& jeu, std::int32_t n) {
     pa::put_line(" (5)  Quitter le menu");
     switch (lit_choix(" Votre choix : ")) {
       case '1':
-        jeu.robots.energie(n, saisie_caracteristique());
+        change_caracteristique(jeu, n, format_trace::caracteristique::energie,
+                               saisie_caracteristique());
         break;
       case '2':
-        jeu.robots.force(n, saisie_caracteristique());
+        change_caracteristique(jeu, n, format_trace::caracteristique::force,
+                               saisie_caracteristique());
         break;
       case '3':
-        jeu.robots.vision(n, saisie_caracteristique());
+        change_caracteristique(jeu, n, format_trace::caracteristique::vision,
+                               saisie_caracteristique());
         break;
       case '4':
-        jeu.robots.vitesse(n, saisie_caracteristique());
+        change_caracteristique(jeu, n, format_trace::caracteristique::vitesse,
+                               saisie_caracteristique());
         break;
       case '5':
         return;

@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/ligne_commande.hpp"
 #include "common/dossier_temporaire.hpp"
 #include "common/pty.hpp"
 #include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
+#include "e2e/pile_limitee.hpp"
 
 namespace tolvek {
 namespace {
@@ -32,8 +35,10 @@ class cerveaux : public testing::Test, protected essai::conversation {
     dossier.ecrit("robots.txt", essai::robots_separes);
   }
   void lance(std::vector<std::string> a) {
+    std::vector<pty::programme::limite> limites;
+    if (petite_pile) limites.push_back({RLIMIT_STACK, essai::limite_de_pile(a)});
     terminal = std::make_unique<pty>(
-        pty::programme{TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}, a});
+        pty::programme{TOLVEK_BINAIRE, dossier.chemin(), {"SDL_VIDEODRIVER=dummy"}, a, limites});
   }
   void partie(std::vector<std::string> arguments) {
     std::vector<std::string> a{"--partie", "lab.txt", "robots.txt", "--sans-fenetre"};
@@ -50,6 +55,8 @@ class cerveaux : public testing::Test, protected essai::conversation {
     return f->code();
   }
   std::string ecran() const { return sans_cr(terminal->ecran()); }
+  // Every run of the program under a stack of 32 KiB (see pile_limitee.hpp).
+  bool petite_pile = false;
   // Replays the trace into pictures: the start, `tours` turns and the stop turn (any number
   // when `tours` is negative).
   void rejoue(int tours) {
@@ -72,6 +79,8 @@ struct hostile {
   const char* nom;
   const char* source;
   const char* raison;  // after "cerveau.lua:"
+  // The game and its replay under a stack of 32 KiB.
+  bool petite_pile = false;
 };
 
 class script_hostile : public cerveaux, public testing::WithParamInterface<hostile> {};
@@ -80,6 +89,7 @@ class script_hostile : public cerveaux, public testing::WithParamInterface<hosti
 // game runs to its turn limit.
 TEST_P(script_hostile, la_partie_continue_et_finit_et_sa_trace_se_rejoue) {
   const hostile& h = GetParam();
+  petite_pile = h.petite_pile;
   dossier.ecrit("cerveau.lua", h.source);
   partie({"--cerveau", "2=cerveau.lua", "--tours", "6", "--trace", "trace.txt", "--messages",
           "tourne_gauche,tourne_droite,avance"});
@@ -146,6 +156,71 @@ INSTANTIATE_TEST_SUITE_P(
         hostile{"prise_sans_generateur", "function decide(s) return 'prendre_generateur' end\n",
                 "1: prendre_generateur sans generateur sous le robot"}),
     [](const testing::TestParamInfo<hostile>& info) { return std::string(info.param.nom); });
+
+// Scripts that nest C calls until Lua's own limit, each in a program whose stack limit is 32 KiB:
+// the scripted robot's thread has a stack of its own size for them, so each is Lua's
+// "C stack overflow", a failed decision, where the thread's default stack would have overflowed.
+INSTANTIATE_TEST_SUITE_P(
+    petite_pile, script_hostile,
+    testing::Values(
+        hostile{"pcall_dans_pcall",
+                "local function f()\n  local ok, e = pcall(f)\n  if not ok then error(e, 0) end\n"
+                "end\nfunction decide(s) f() end\n",
+                "3: C stack overflow", true},
+        hostile{"index_qui_indexe",
+                "local t = setmetatable({}, { __index = function(t, k) return t[k] end })\n"
+                "function decide(s) return t.x end\n",
+                "1: C stack overflow", true},
+        hostile{"tostring_recursif",
+                "local t = setmetatable({}, { __tostring = function(t) return tostring(t) end })\n"
+                "function decide(s) return tostring(t) end\n",
+                "1: C stack overflow", true},
+        hostile{"format_de_tostring",
+                "local t = setmetatable({}, { __tostring = function(t)\n  return "
+                "string.format('%s', t)\nend })\nfunction decide(s) return string.format('%s', t) "
+                "end\n",
+                "2: C stack overflow", true},
+        hostile{"concatenation_recursive",
+                "local t\nt = setmetatable({}, { __concat = function(a, b) return t .. b end })\n"
+                "function decide(s) return t .. 'x' end\n",
+                "2: C stack overflow", true},
+        hostile{"coroutines_imbriquees",
+                "local function f()\n  local ok, e = coroutine.resume(coroutine.create(f))\n  "
+                "if not ok then error(e, 0) end\nend\nfunction decide(s) f() end\n",
+                "2: memoire du cerveau epuisee (96 Kio)", true},
+        hostile{"load_dans_load",
+                "local function lit()\n  local f, e = load(lit)\n  if not f then error(e, 0) end\n"
+                "end\nfunction decide(s)\n  local f, e = load(lit)\n  error(e, 0)\nend\n",
+                "2: C stack overflow", true},
+        hostile{"syntaxe_imbriquee",
+                "function decide(s)\n  local f, e = load('return ' .. string.rep('(', 300) .. '1' "
+                ".. string.rep(')', 300))\n  error(e, 0)\nend\n",
+                "2: C stack overflow", true},
+        hostile{"longueur_recursive",
+                "local t\nt = setmetatable({}, { __len = function() return #t end })\n"
+                "function decide(s) return #t end\n",
+                "2: C stack overflow", true},
+        hostile{"comparaison_recursive",
+                "local t\nt = setmetatable({}, { __lt = function(a, b) return t < t end })\n"
+                "function decide(s) return t < t end\n",
+                "2: C stack overflow", true}),
+    [](const testing::TestParamInfo<hostile>& info) { return std::string(info.param.nom); });
+
+// A top level that nests C calls, under a stack of 32 KiB: refused before anything is played,
+// with Lua's message, like any top level that fails.
+TEST_F(cerveaux, sous_une_petite_pile_un_haut_niveau_trop_imbrique_est_refuse) {
+  petite_pile = true;
+  dossier.ecrit("cerveau.lua",
+                "local function f()\n  local ok, e = pcall(f)\n  if not ok then error(e, 0) end\n"
+                "end\nf()\nfunction decide(s) return 'avancer' end\n");
+  partie({"--cerveau", "1=cerveau.lua", "--trace", "trace.txt"});
+  EXPECT_EQ(statut(), 1);
+  EXPECT_NE(ecran().find(" Erreur :  Le cerveau d'une equipe est refuse :\n"
+                         "           cerveau.lua:3: C stack overflow\n"),
+            std::string::npos)
+      << ecran();
+  EXPECT_FALSE(dossier.existe("trace.txt"));
+}
 
 TEST_F(cerveaux, une_coroutine_laissee_suspendue_ne_change_rien_a_la_partie) {
   dossier.ecrit("cerveau.lua", R"(
@@ -217,6 +292,27 @@ TEST_F(cerveaux, regle_lua_joue_et_le_rejeu_le_suit) {
   rejoue(20);
 }
 
+// The longest script name taken, a path of nested folders: the game names it in its trace, which
+// the replay reads back.
+TEST_F(cerveaux, le_plus_long_nom_de_script_se_rejoue) {
+  std::string dossiers;
+  for (int i = 0; i < 4; ++i) {
+    dossiers += std::string(200, static_cast<char>('a' + i)) + "/";
+    std::filesystem::create_directory(dossier.fichier(dossiers));
+  }
+  const std::string nom =
+      dossiers + std::string(longueur_nom_cerveau_max - dossiers.size() - 4, 'c') + ".lua";
+  ASSERT_EQ(nom.size(), longueur_nom_cerveau_max);
+  dossier.ecrit(nom, "function decide(s) return 'tourner_droite' end\n");
+  partie({"--cerveau", "2=" + nom, "--tours", "6", "--trace", "trace.txt", "--messages",
+          "tourne_droite"});
+  EXPECT_EQ(statut(), 0) << ecran();
+  const std::string trace = dossier.lit("trace.txt");
+  EXPECT_NE(trace.find("\r\n Equipe 2 : script " + nom + "\r\n"), std::string::npos);
+  EXPECT_EQ(occurrences(trace, "\" R2E2 en (5,2) a tourne a droite\r\n"), 6u);
+  rejoue(6);
+}
+
 struct refus {
   const char* nom;
   std::vector<std::string> options;
@@ -263,6 +359,18 @@ INSTANTIATE_TEST_SUITE_P(
               nullptr,
               2,
               "L'option --cerveau donne deux cerveaux a l'equipe 1"},
+        refus{"nom_trop_long",
+              {"--cerveau", "1=" + std::string(longueur_nom_cerveau_max - 3, 'c') + ".lua"},
+              nullptr,
+              2,
+              " Erreur :  L'option --cerveau de l'equipe 1 nomme un fichier de 996 caracteres, 995 "
+              "au plus\n"},
+        refus{"nom_sur_deux_lignes",
+              {"--cerveau", "2=cerveau\n.lua"},
+              nullptr,
+              2,
+              " Erreur :  L'option --cerveau de l'equipe 2 nomme un fichier dont le nom contient "
+              "un caractere de controle\n"},
         refus{"fichier_absent",
               {"--cerveau", "1=absent.lua"},
               nullptr,

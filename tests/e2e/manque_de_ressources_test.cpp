@@ -195,7 +195,7 @@ TEST(manque_de_ressources, le_rejeu_sans_place_pour_sa_fenetre_manque_de_memoire
   dossier.ecrit("lab.txt", essai::lab_une_piece);
   dossier.ecrit("robots.txt", essai::robots_seul);
   dossier.ecrit("trace.txt", essai::trace_entete() + essai::trace_options() + essai::trace_tour(1) +
-                                 essai::trace_robot("Solo", 1, 1, 3, 2, " a avance"));
+                                 essai::trace_robot("Solo", 1, 1, 2, 2, " a tourne a droite"));
   pty p(pty::programme{TOLVEK_BINAIRE,
                        dossier.chemin(),
                        {"SDL_VIDEODRIVER=dummy"},

@@ -183,6 +183,40 @@ TEST(ordre_fixe, deux_cerveaux_redonnent_leur_trace_sur_tous_les_processeurs_et_
   }
 }
 
+// A brain that chooses by walking a table of string keys, and by the name of a table: both are the
+// same in every run, so the game is too (Lua's own order follows a hash seed that each state draws
+// anew, and its names are addresses).
+TEST(ordre_fixe, un_cerveau_qui_parcourt_une_table_redonne_sa_trace) {
+  const std::vector<std::string> arguments = {
+      "--partie",  "lab.txt",      "robots.txt",     "--sans-fenetre", "--graine",
+      "11",        "--ordre-fixe", "--cerveau",      "1=parcours.lua", "--trace",
+      "trace.txt", "--messages",   tous_les_messages};
+  std::string reference;
+  for (int fois = 0; fois < 3; ++fois) {
+    execution e;
+    e.dossier.ecrit("parcours.lua", R"(
+      local poids = { avancer = 3, tirer_devant = 1, tourner_droite = 2, tourner_gauche = 2,
+                      attendre = 4, esquiver = 5, viser = 6 }
+      function decide(s)
+        if s.case == 'generateur' and s.distance == 0 then return 'prendre_generateur' end
+        if s.tour % 5 == 0 and tostring({}):byte(-2) % 2 == 0 then return 'tourner_droite' end
+        for action, p in pairs(poids) do
+          if p <= 3 and (s.tour + p + s.numero) % 3 ~= 0 then return action end
+        end
+        return 'tourner_gauche'
+      end)");
+    e.lance_ici(arguments, false);
+    ASSERT_EQ(e.statut(), 0) << e.ecran();
+    EXPECT_EQ(e.ecran().find(" Cerveau "), std::string::npos) << e.ecran();
+    const std::string trace = e.dossier.lit("trace.txt");
+    EXPECT_NE(trace.find(" a tire devant"), std::string::npos);
+    if (reference.empty())
+      reference = sans_date(trace);
+    else
+      EXPECT_EQ(sans_date(trace), reference);
+  }
+}
+
 // A series run twice, on every CPU one game at a time and on one CPU four at a time, and as two
 // shards: the same games, so the same rows. Four at a time, rows come in the order games end.
 TEST(ordre_fixe, une_serie_de_cinquante_parties_redonne_ses_resultats) {

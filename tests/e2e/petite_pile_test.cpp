@@ -15,6 +15,7 @@
 #include "common/pty.hpp"
 #include "e2e/conversation.hpp"
 #include "e2e/fichiers_essai.hpp"
+#include "e2e/pile_limitee.hpp"
 #include "replay/trace_essai.hpp"
 
 namespace tolvek {
@@ -23,24 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 using essai::deroule;
 using essai::etape;
+using essai::limite_de_pile;
 using essai::pty;
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' own frames and runtime take more of the same stacks.
-constexpr rlim_t pile_du_programme = 64 << 10;
-#else
-constexpr rlim_t pile_du_programme = 32 << 10;
-#endif
-
-// The stack limit: the program's share, plus the pages its arguments and environment fill at
-// the top of its stack before it runs.
-rlim_t limite_de_pile(const std::vector<std::string>& arguments) {
-  std::size_t octets = 0;
-  for (char** e = environ; *e != nullptr; ++e) octets += std::strlen(*e) + 1 + sizeof(char*);
-  for (const std::string& a : arguments) octets += a.size() + 1 + sizeof(char*);
-  const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-  return pile_du_programme + static_cast<rlim_t>((octets / page + 2) * page);
-}
 
 pty lance(const essai::dossier_temporaire& dossier, std::vector<std::string> arguments) {
   const rlim_t pile = limite_de_pile(arguments);

@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         cas_options{"silencieux", "--silencieux --vitesse 20 --depuis 4", 0, fin_de_solo, "",
                     avant},
         cas_options{"bavard", "--vitesse 20 --depuis 4", 0,
-                    "\"Solo    \" R1E1 en (3,4) a avance\n" + fin_de_solo, "", avant},
+                    "\"Solo    \" R1E1 en (4,3) a avance\n" + fin_de_solo, "", avant},
         cas_options{"trace_coupee_dit_sa_fin_apres_les_tours", "--images images/n", 0,
                     " Partie non terminee : la trace s'arrete au tour 2\n"
                     " 3 images ecrites dans images/n\n",

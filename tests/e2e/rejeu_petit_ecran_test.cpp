@@ -17,7 +17,7 @@ namespace {
 
 TEST(rejeu_petit_ecran, la_fenetre_tient_dans_l_ecran_et_va_au_tour_tape) {
   if (::access(essai::chemin_xvfb, X_OK) != 0) GTEST_SKIP() << "Xvfb n'est pas installe";
-  // 100 robots: a maze of 22 x 22 cells, a window of 255 x 255 pixels, taller than the screen.
+  // 100 robots: a maze of 27 x 27 cells, a window of 305 x 305 pixels, taller than the screen.
   const essai::partie_synthetique partie = essai::partie_synthetique_de(100, 2, 30);
   essai::dossier_temporaire dossier;
   dossier.ecrit("lab.txt", partie.labyrinthe);

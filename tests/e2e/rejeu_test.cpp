@@ -77,11 +77,13 @@ TEST_F(rejeu, images_une_par_tour_et_celle_du_depart) {
       contenu(dossier.fichier("images")),
       (std::set<std::string>{"tour_00000.png", "tour_00001.png", "tour_00002.png", "tour_00003.png",
                              "tour_00004.png", "tour_00005.png", "tour_00006.png"}));
-  // Pictures of an unchanged turn are the same; a move changes the picture.
+  // Pictures of an unchanged turn are the same, a turn in place included (turn 1); a move
+  // changes the picture (turn 2).
   const auto image = [&](const std::string& nom) {
     return essai::lit_png(dossier.fichier("images/" + nom));
   };
-  EXPECT_TRUE(image("tour_00000.png") != image("tour_00001.png"));
+  EXPECT_TRUE(image("tour_00000.png") == image("tour_00001.png"));
+  EXPECT_TRUE(image("tour_00001.png") != image("tour_00002.png"));
   EXPECT_TRUE(image("tour_00005.png") == image("tour_00006.png"));
 }
 
@@ -93,7 +95,8 @@ TEST_F(rejeu, touches_pause_un_tour_vitesse_et_fin) {
   ASSERT_TRUE(terminal->attendre("Pause active\r\n")) << terminal->ecran();
   const std::size_t joues = compte(terminal->ecran(), " R1E1 en (");
   terminal->ecrire(" ");
-  ASSERT_TRUE(terminal->attendre(" a avance\r\n")) << terminal->ecran();
+  ASSERT_TRUE(terminal->attendre(" R1E1 en (")) << terminal->ecran();
+  ASSERT_TRUE(terminal->attendre("\r\n")) << terminal->ecran();
   terminal->ecrire("+");
   ASSERT_TRUE(terminal->attendre(" Augmentation de vitesse :  vitesse 11/20\r\n"))
       << terminal->ecran();
@@ -143,6 +146,39 @@ TEST_F(rejeu, sans_clavier_le_rejeu_va_jusqu_au_bout) {
   EXPECT_EQ(dossier.lit("code"), "0\n");
   EXPECT_EQ(compte(dossier.lit("sortie"), " R1E1 en ("), 3u) << dossier.lit("sortie");
   EXPECT_EQ(dossier.lit("erreurs"), "");
+}
+
+// A trace that breaks the fixed rule: every mode refuses it as --verifier does, with the same
+// line and reason on the error output, before it shows or writes anything.
+TEST_F(rejeu, chaque_mode_refuse_une_decision_hors_regle_comme_verifier) {
+  // Solo turns left instead of right, then advances east: it faces west.
+  std::string trace = trace_de_solo(3);
+  trace.replace(trace.find(" a tourne a droite"), 18, " a tourne a gauche");
+  fichiers(trace);
+  const std::string attendu =
+      " Erreur :  La trace ne correspond pas aux fichiers de la partie, ligne 36 :\n"
+      "           le robot 1 avance vers l'est, il regarde vers l'ouest\n";
+  essai::dossier_temporaire sorties;
+  const std::set<std::string> avant = contenu(dossier.chemin());
+  for (const std::string mode : {"--rejouer trace.txt", "--rejouer trace.txt --images images",
+                                 "--rejouer trace.txt --animation rejeu.gif",
+                                 "--rejouer trace.txt --page rejeu.html", "--verifier trace.txt"}) {
+    SCOPED_TRACE(mode);
+    const std::string commande = "cd '" + dossier.chemin() + "' && SDL_VIDEODRIVER=dummy '" +
+                                 TOLVEK_BINAIRE + "' " + mode + " </dev/null >'" +
+                                 sorties.fichier("sortie") + "' 2>'" + sorties.fichier("erreurs") +
+                                 "'; echo $? >'" + sorties.fichier("code") + "'";
+    ASSERT_EQ(std::system(commande.c_str()), 0);
+    EXPECT_EQ(sorties.lit("code"), "1\n");
+    EXPECT_EQ(sorties.lit("sortie"), "");
+    EXPECT_EQ(sorties.lit("erreurs"), attendu);
+    EXPECT_EQ(contenu(dossier.chemin()), avant);
+  }
+  // Unedited, the same trace replays.
+  fichiers(trace_de_solo(3));
+  const std::string commande = "cd '" + dossier.chemin() + "' && '" + TOLVEK_BINAIRE +
+                               "' --verifier trace.txt 2>'" + sorties.fichier("erreurs") + "'";
+  EXPECT_EQ(std::system(commande.c_str()), 0) << sorties.lit("erreurs");
 }
 
 // The folder of pictures must be a folder, or one that can be made where it is named.
@@ -293,26 +329,27 @@ INSTANTIATE_TEST_SUITE_P(
                      "           fin de ligne sans retour chariot (CR LF attendu)"},
                     1},
         cas_mauvais{"coupee_au_milieu_d_une_ligne",
-                    trace_3.substr(0, trace_3.find(" a avance") + 4),
+                    trace_3.substr(0, trace_3.find(" a tourne a droite") + 4),
                     essai::lab_une_piece,
                     essai::robots_seul,
                     {" Erreur :  Le fichier de tracage est incorrect, ligne 30 :",
                      "           ligne coupee : le fichier s'arrete au milieu de la ligne"},
                     1},
         cas_mauvais{"fins_de_ligne_melangees",
-                    remplace(trace_3, " a avance\r\n", " a avance\n"),
+                    remplace(trace_3, " a tourne a droite\r\n", " a tourne a droite\n"),
                     essai::lab_une_piece,
                     essai::robots_seul,
                     {" Erreur :  Le fichier de tracage est incorrect, ligne 30 :",
                      "           fin de ligne sans retour chariot (CR LF attendu)"},
                     1},
-        cas_mauvais{"ligne_que_le_jeu_n_ecrit_pas",
-                    remplace(trace_3, " a avance\r\n", " a avance\r\n Bonjour\r\n"),
-                    essai::lab_une_piece,
-                    essai::robots_seul,
-                    {" Erreur :  Le fichier de tracage est incorrect, ligne 31 :",
-                     "           ligne que le programme n'ecrit pas"},
-                    1},
+        cas_mauvais{
+            "ligne_que_le_jeu_n_ecrit_pas",
+            remplace(trace_3, " a tourne a droite\r\n", " a tourne a droite\r\n Bonjour\r\n"),
+            essai::lab_une_piece,
+            essai::robots_seul,
+            {" Erreur :  Le fichier de tracage est incorrect, ligne 31 :",
+             "           ligne que le programme n'ecrit pas"},
+            1},
         cas_mauvais{"labyrinthe_disparu",
                     trace_3,
                     "",
@@ -339,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                     essai::lab_une_piece,
                     robots_deplace,
                     {" Erreur :  La trace ne correspond pas aux fichiers de la partie, ligne 30 :",
-                     "           le robot 1 ne peut pas aller de (2,4) en (3,2)"},
+                     "           le robot 1 ne peut pas aller de (2,4) en (2,2)"},
                     1},
         cas_mauvais{"robot_au_dela_du_fichier",
                     remplace(trace_3, "\"Solo    \" R1E1", "\"Solo    \" R2E1"),

@@ -18,14 +18,6 @@ namespace {
 
 using essai::pty;
 
-// The robot line of Solo's turn n.
-std::string ligne_du_tour(int n) {
-  static const std::vector<std::pair<int, int>> cases = {{2, 2}, {3, 2}, {4, 2}, {4, 3},
-                                                         {4, 4}, {3, 4}, {2, 4}, {2, 3}};
-  const auto [x, y] = cases[static_cast<std::size_t>(n) % cases.size()];
-  return essai::console_robot("Solo", 1, 1, x, y, " a avance") + "\r\n";
-}
-
 class rejeu_touches : public testing::Test {
  protected:
   rejeu_touches() {
@@ -59,9 +51,9 @@ TEST_F(rejeu_touches, au_terminal) {
   const std::vector<cas> table = {
       {"P", "Pause active\r\n"},
       {"\x1b[H", " Rejeu au tour 0/201\r\n"},
-      {"\x1b[C", ligne_du_tour(1)},
-      {" ", ligne_du_tour(2)},
-      {"\x1bOC", ligne_du_tour(3)},
+      {"\x1b[C", essai::ligne_de_solo(1)},
+      {" ", essai::ligne_de_solo(2)},
+      {"\x1bOC", essai::ligne_de_solo(3)},
       {"\x1b[D", " Rejeu au tour 2/201\r\n"},
       {"b", " Rejeu au tour 1/201\r\n"},
       {"\x1bOD", " Rejeu au tour 0/201\r\n"},
@@ -144,8 +136,8 @@ TEST_F(rejeu_touches, dans_la_fenetre) {
   const std::vector<cas> table = {
       {XK_p, "", "Pause active\r\n"},
       {XK_Home, "tolveK - tour 0/201 pause", " Rejeu au tour 0/201\r\n"},
-      {XK_Right, "tolveK - tour 1/201 pause", ligne_du_tour(1)},
-      {XK_space, "tolveK - tour 2/201 pause", ligne_du_tour(2)},
+      {XK_Right, "tolveK - tour 1/201 pause", essai::ligne_de_solo(1)},
+      {XK_space, "tolveK - tour 2/201 pause", essai::ligne_de_solo(2)},
       {XK_Left, "tolveK - tour 1/201 pause", " Rejeu au tour 1/201\r\n"},
       {XK_b, "tolveK - tour 0/201 pause", " Rejeu au tour 0/201\r\n"},
       {XK_Next, "tolveK - tour 50/201 pause", " Rejeu au tour 50/201\r\n"},

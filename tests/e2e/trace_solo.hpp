@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "replay/trace_essai.hpp"
@@ -11,12 +10,32 @@
 namespace tolvek::essai {
 
 // Robot Solo (lab_une_piece, robots_seul) walks around the generator of its room, one line per
-// turn, and takes it; the game ends with its ranking and the end block.
+// turn, as the fixed rule makes it with its draws taken to the right: facing north in its corner,
+// it turns to the east, then advances twice along each wall and turns right before the next, the
+// same twelve turns over and over; the game ends with its ranking and the end block.
+struct pas_de_solo {
+  int x, y;
+  const char* texte;
+};
+
+inline const pas_de_solo& pas_du_tour(int numero) {
+  static const std::vector<pas_de_solo> tour_de_piece = {
+      {2, 2, " a tourne a droite"}, {3, 2, " a avance"}, {4, 2, " a avance"},
+      {4, 2, " a tourne a droite"}, {4, 3, " a avance"}, {4, 4, " a avance"},
+      {4, 4, " a tourne a droite"}, {3, 4, " a avance"}, {2, 4, " a avance"},
+      {2, 4, " a tourne a droite"}, {2, 3, " a avance"}, {2, 2, " a avance"}};
+  return tour_de_piece[static_cast<std::size_t>(numero - 1) % tour_de_piece.size()];
+}
+
+// Solo's line of turn `numero` as the console shows it, with its line end.
+inline std::string ligne_de_solo(int numero) {
+  const pas_de_solo& p = pas_du_tour(numero);
+  return console_robot("Solo", 1, 1, p.x, p.y, p.texte) + "\r\n";
+}
+
 inline std::string tour_de_solo(int numero) {
-  static const std::vector<std::pair<int, int>> cases = {{2, 2}, {3, 2}, {4, 2}, {4, 3},
-                                                         {4, 4}, {3, 4}, {2, 4}, {2, 3}};
-  const auto [x, y] = cases[static_cast<std::size_t>(numero) % cases.size()];
-  return trace_tour(numero) + trace_robot("Solo", 1, 1, x, y, " a avance");
+  const pas_de_solo& p = pas_du_tour(numero);
+  return trace_tour(numero) + trace_robot("Solo", 1, 1, p.x, p.y, p.texte);
 }
 
 inline std::string trace_de_solo(int tours, bool finie = true) {

@@ -219,3 +219,85 @@ TEST(format_trace, une_ligne_presque_juste_est_refusee) {
 
 }  // namespace
 }  // namespace tolvek::format_trace
+
+namespace tolvek::format_trace {
+namespace {
+
+const std::string robot_avant = " \"A       \" R1E1 en (2,3) a avance";
+
+std::vector<std::string> bloc_caracteristiques(const std::string& ligne) {
+  return {egaux, " MODIFICATION DES CARACTERISTIQUES", "", ligne, egaux};
+}
+
+// The debug menu's block: written as the trace's other blocks, read back between robot lines.
+TEST(format_trace, le_bloc_des_caracteristiques_s_ecrit_et_se_relit) {
+  const modification_caracteristique m{
+      .ligne = 0, .numero = 12, .genre = caracteristique::vitesse, .valeur = naturel_max};
+  EXPECT_EQ(lignes_modification(m), bloc_caracteristiques(" ROBOT 12 VITESSE : 2147483647"));
+  std::vector<std::string> lignes{robot_avant};
+  for (const caracteristique genre : {caracteristique::energie, caracteristique::force,
+                                      caracteristique::vision, caracteristique::vitesse}) {
+    const std::vector<std::string> b =
+        lignes_modification({.ligne = 0, .numero = 3, .genre = genre, .valeur = 7});
+    lignes.insert(lignes.end(), b.begin(), b.end());
+  }
+  lignes.push_back(robot_avant);
+  const std::vector<element> e = lit_tout(lignes);
+  ASSERT_EQ(e.size(), 6u);
+  EXPECT_EQ(lignes_modification(std::get<modification_caracteristique>(e[1]))[3],
+            " ROBOT 3 ENERGIE : 7");
+  for (std::size_t i = 1; i <= 4; ++i) {
+    const auto& lu = std::get<modification_caracteristique>(e[i]);
+    EXPECT_EQ(lu.ligne, 2 + 5 * (i - 1));
+    EXPECT_EQ(lu.numero, 3);
+    EXPECT_EQ(lu.valeur, 7);
+    EXPECT_EQ(static_cast<std::size_t>(lu.genre), i - 1);
+  }
+  EXPECT_EQ(std::get<ligne_robot>(e[5]).ligne, 22u);
+}
+
+struct bloc_refuse {
+  std::vector<std::string> bloc;  // after a robot line: the block starts at line 2
+  std::size_t ligne;
+  std::string raison;
+};
+
+TEST(format_trace, un_bloc_des_caracteristiques_mal_forme_est_refuse_a_sa_ligne) {
+  const std::string titre = " MODIFICATION DES CARACTERISTIQUES";
+  const std::string forme = "ligne \" ROBOT N CARACTERISTIQUE : VALEUR\" attendue";
+  for (const bloc_refuse& c : std::vector<bloc_refuse>{
+           {bloc_caracteristiques(" ROBOT 1 VITESE : 3"), 5, forme},
+           {bloc_caracteristiques(" ROBOT 1 Vitesse : 3"), 5, forme},
+           {bloc_caracteristiques(" ROBOT 01 VITESSE : 3"), 5, forme},
+           {bloc_caracteristiques(" ROBOT 1 VITESSE : 03"), 5, forme},
+           {bloc_caracteristiques(" ROBOT 1 VITESSE : -3"), 5, forme},
+           {bloc_caracteristiques(" ROBOT 1 VITESSE : 2147483648"), 5, forme},
+           {bloc_caracteristiques(" ROBOT 1 VITESSE: 3"), 5, forme},
+           {bloc_caracteristiques(" ROBOT 1 VITESSE : 3 "), 5, forme},
+           {bloc_caracteristiques(" ROBOT 1  VITESSE : 3"), 5, forme},
+           {bloc_caracteristiques(" ROBOT 1 VITESSE : 0"), 5, "valeur nulle"},
+           {bloc_caracteristiques(" ROBOT 0 FORCE : 3"), 5, "numero de robot ou valeur nulle"},
+           {{egaux, titre, " ROBOT 1 VITESSE : 3", egaux}, 4, "ligne vide du bloc"},
+           {{egaux, titre, "", " ROBOT 1 VITESSE : 3", " ROBOT 2 VITESSE : 3", egaux},
+            6,
+            "fin du bloc des caracteristiques attendue"},
+           {{egaux, titre, "", " ROBOT 1 VITESSE : 3", moins}, 6, "fin du bloc"},
+           {{egaux, titre, "", egaux}, 5, forme},
+       }) {
+    std::vector<std::string> lignes{robot_avant};
+    lignes.insert(lignes.end(), c.bloc.begin(), c.bloc.end());
+    lignes.push_back(robot_avant);
+    try {
+      lit_tout(lignes);
+      ADD_FAILURE() << c.bloc[3];
+    } catch (const erreur_trace& e) {
+      EXPECT_EQ(e.ligne(), c.ligne) << c.bloc.at(std::min<std::size_t>(3, c.bloc.size() - 1));
+      EXPECT_NE(e.raison().find(c.raison), std::string::npos) << e.raison();
+    }
+  }
+  // Cut by the end of the file, as a killed game leaves it: the block is dropped.
+  EXPECT_EQ(lit_tout({robot_avant, egaux, titre, ""}).size(), 1u);
+}
+
+}  // namespace
+}  // namespace tolvek::format_trace

@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
                   trace_tour(1) + a(4, 3, tire) + b(4, 3, avance) + trace_tour(2) +
                       b(4, 2, avance) + a(4, 3, tire) + trace_tour(3),
                   premiere + 8, meme_case},
+        // A killed game's trace ends in turn 2, where A's leaving line may be lost.
+        cas_ordre{"coupee_apres_l_en_tete_2",
+                  trace_tour(1) + a(4, 3, tire) + b(4, 3, avance) + trace_tour(2)},
+        cas_ordre{"coupee_dans_le_tour_2", trace_tour(1) + a(4, 3, tire) + b(4, 3, avance) +
+                                               trace_tour(2) + b(4, 3, tourne)},
         // The game stops with both there: nobody leaves any more.
         cas_ordre{"partie_arretee_sur_la_case",
                   trace_tour(1) + a(4, 3, tire) + b(4, 3, avance) + trace_tour(2) +

@@ -177,8 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                   debut + trace_classement({{1, "A", 1, 0, 0}}, 2), 30,
                   "le classement compte 1 robots, le fichier des robots 2"},
         cas_trace{"deux_robots_sur_une_case",
-                  debut + robot_a(2, 4, " a avance") + robot_b(2, 4, " a avance") + trace_tour(2),
-                  31, "les robots 1 et 2 finissent sur la meme case (2,4)"},
+                  debut + robot_a(2, 4, " a avance") + robot_b(2, 4, " a avance") + trace_tour(2) +
+                      robot_a(2, 4, " a tourne a gauche") + robot_b(2, 4, " a tourne a gauche") +
+                      trace_tour(3),
+                  38, "les robots 1 et 2 finissent sur la meme case (2,4)"},
         // The ranking dates A's destruction to turn 1, and A plays on in turn 3: the ranking's
         // line is the faulty one.
         cas_trace{"classement_mort_trop_tot",

@@ -3,8 +3,10 @@
 // begins with the same rule, and refused when it goes wrong.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 
+#include "cli/ligne_commande.hpp"
 #include "formats/format_trace.hpp"
 #include "replay/lecteur_trace.hpp"
 #include "replay/trace_essai.hpp"
@@ -82,6 +84,30 @@ TEST(lecteur_cerveaux, un_bloc_mal_forme_est_refuse_avec_sa_ligne) {
     } catch (const erreur_trace& e) {
       EXPECT_EQ(e.ligne(), ligne) << e.what();
     }
+  }
+}
+
+// The longest name the command line takes, for the largest team number it takes, is a line the
+// reader reads back; one character more would not be.
+TEST(lecteur_cerveaux, le_plus_long_nom_permis_se_relit) {
+  const naturel equipe = std::numeric_limits<std::int32_t>::max();
+  const std::string nom = std::string(longueur_nom_cerveau_max - 4, 'n') + ".lua";
+  {
+    std::istringstream flot(trace_entete() + bloc({{.equipe = equipe, .fichier = nom}}) + corps);
+    lecteur_trace l(flot);
+    ASSERT_EQ(l.cerveaux().size(), 1u);
+    EXPECT_EQ(l.cerveaux()[0].equipe, equipe);
+    EXPECT_EQ(l.cerveaux()[0].fichier, nom);
+    EXPECT_EQ(elements(l), 5u);
+  }
+  std::istringstream flot(trace_entete() + bloc({{.equipe = equipe, .fichier = nom + "x"}}) +
+                          corps);
+  try {
+    lecteur_trace l(flot);
+    ADD_FAILURE() << "nom de " << nom.size() + 1 << " caracteres relu";
+  } catch (const erreur_trace& e) {
+    EXPECT_EQ(e.ligne(), 15u);
+    EXPECT_NE(std::string(e.what()).find("ligne trop longue"), std::string::npos) << e.what();
   }
 }
 

@@ -1,6 +1,6 @@
 // Games played by the real program at turn duration 0, on one and on two CPUs with busy
 // processes competing for them, replayed and checked; then the same traces broken one rule at a
-// time, each refused at its line by --verifier and, for all but the decisions, by the replay.
+// time, each refused at its line by --verifier and by the replay, with the same message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -265,8 +265,7 @@ struct modification {
   // Edits the lines; gives the index of the line to be refused, npos when the trace has no
   // place for the edit.
   std::function<std::size_t(std::vector<ligne_trace>&)> applique;
-  std::string raison;     // a part of the reason
-  bool decision = false;  // a check of --verifier only
+  std::string raison;  // a part of the reason
 };
 
 void PrintTo(const modification& m, std::ostream* os) { *os << m.nom; }
@@ -289,7 +288,7 @@ const std::vector<modification> modifications = {
        }
        return std::string::npos;
      },
-     "avance vers", true},
+     "avance vers"},
     {"cinquieme_avance",
      [](std::vector<ligne_trace>& l) {
        for (std::size_t i = 0; i < l.size(); ++i) {
@@ -305,7 +304,7 @@ const std::vector<modification> modifications = {
        }
        return std::string::npos;
      },
-     "avance une cinquieme fois de suite", true},
+     "avance une cinquieme fois de suite"},
     {"avance_apres_une_attaque",
      [](std::vector<ligne_trace>& l) {
        for (std::size_t i = 0; i < l.size(); ++i) {
@@ -317,7 +316,7 @@ const std::vector<modification> modifications = {
        }
        return std::string::npos;
      },
-     "avance juste apres avoir ete attaque", true},
+     "avance juste apres avoir ete attaque"},
     {"avance_de_vision_0",
      [](std::vector<ligne_trace>& l) {
        // Robots 4, 11, 18, 25, 32 and 39 have vision 0.
@@ -336,7 +335,7 @@ const std::vector<modification> modifications = {
        }
        return std::string::npos;
      },
-     "de vision 0, ne peut pas avancer", true},
+     "de vision 0, ne peut pas avancer"},
     {"virage_au_lieu_d_une_prise",
      [](std::vector<ligne_trace>& l) {
        for (std::size_t i = 0; i < l.size(); ++i)
@@ -346,7 +345,7 @@ const std::vector<modification> modifications = {
          }
        return std::string::npos;
      },
-     "est sur un generateur, il devait le prendre", true},
+     "est sur un generateur, il devait le prendre"},
     {"attaque_sans_tir",
      [](std::vector<ligne_trace>& l) {
        // A hit before an action of a robot that stood still, where no shot of the turns around
@@ -383,7 +382,7 @@ const std::vector<modification> modifications = {
        }
        return std::string::npos;
      },
-     "a ete attaque sans qu'aucun robot n'ait pu lui tirer dessus", true},
+     "a ete attaque sans qu'aucun robot n'ait pu lui tirer dessus"},
     {"un_tue_de_plus",
      [](std::vector<ligne_trace>& l) {
        // "R 8E 3  Nb Robots detruits :  2": the team and the count, two characters each.
@@ -463,14 +462,14 @@ TEST_P(trace_modifiee, est_refusee_a_sa_ligne) {
     EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1) << erreurs;
     EXPECT_NE(erreurs.find(ligne), std::string::npos) << ligne << "\n" << erreurs;
     EXPECT_NE(erreurs.find(m.raison), std::string::npos) << erreurs;
-    if (!m.decision) {
-      EXPECT_EQ(execute(d.chemin(), {"--rejouer", "t.txt", "--images", "images", "--ecraser"},
-                        nullptr, &erreurs),
-                1)
-          << erreurs;
-      EXPECT_NE(erreurs.find(ligne), std::string::npos) << ligne << "\n" << erreurs;
-      EXPECT_NE(erreurs.find(m.raison), std::string::npos) << erreurs;
-    }
+    // The replay refuses it with the same lines, before it makes its folder of pictures.
+    std::string erreurs_rejeu;
+    EXPECT_EQ(
+        execute(d.chemin(), {"--rejouer", "t.txt", "--images", "images"}, nullptr, &erreurs_rejeu),
+        1)
+        << erreurs_rejeu;
+    EXPECT_EQ(erreurs_rejeu, erreurs);
+    EXPECT_FALSE(d.existe("images"));
     break;
   }
   EXPECT_TRUE(faite) << "aucune partie ne se prete a la modification";
@@ -492,6 +491,8 @@ TEST(parties_reelles, les_equipes_scriptees_sont_laissees_de_cote) {
       << erreurs;
   EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0) << erreurs;
   EXPECT_TRUE(std::regex_match(erreurs, ligne_juste)) << erreurs;
+  EXPECT_EQ(execute(d.chemin(), {"--rejouer", "t.txt", "--images", "images"}, nullptr, &erreurs), 0)
+      << erreurs;
   // The same trace without its block of scripts.
   std::vector<ligne_trace> l = decoupe(lit(d.fichier("t.txt")));
   const auto titre = std::find_if(
@@ -503,6 +504,16 @@ TEST(parties_reelles, les_equipes_scriptees_sont_laissees_de_cote) {
   l.erase(titre - 1, fin + 1);
   d.ecrit("t.txt", recolle(l));
   EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1) << erreurs;
+  EXPECT_NE(erreurs.find("La trace ne correspond pas aux fichiers de la partie, ligne "),
+            std::string::npos)
+      << erreurs;
+  std::string erreurs_rejeu;
+  EXPECT_EQ(
+      execute(d.chemin(), {"--rejouer", "t.txt", "--images", "refusees"}, nullptr, &erreurs_rejeu),
+      1)
+      << erreurs_rejeu;
+  EXPECT_EQ(erreurs_rejeu, erreurs);
+  EXPECT_FALSE(d.existe("refusees"));
 }
 
 INSTANTIATE_TEST_SUITE_P(parties_reelles, trace_modifiee, ::testing::ValuesIn(modifications),

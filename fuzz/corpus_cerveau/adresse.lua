@@ -1,0 +1,4 @@
+function decide(s)
+  local a = tostring({})
+  return a:byte(-1) % 2 == 0 and 'avancer' or 'tourner_droite'
+end

@@ -1,0 +1,3 @@
+local function f() local ok, e = pcall(f) if not ok then error(e, 0) end end
+f()
+function decide(s) return 'avancer' end
