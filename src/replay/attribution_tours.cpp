@@ -1,6 +1,7 @@
 #include "replay/attribution_tours.hpp"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -143,6 +144,39 @@ void attribution_tours::options(const format_trace::options& o) {
   contexte_.avances_tracees = m[t_message_robot::avance];
   contexte_.options_connues = true;
   if (!actions) ++ruptures_;
+  for (const t_message_robot genre : genres_message)
+    if (!m[genre]) ++coupures_[static_cast<std::size_t>(genre)];
+  const auto epoque = [&](std::initializer_list<t_message_robot> genres) {
+    std::uint32_t somme = 0;
+    for (const t_message_robot genre : genres) {
+      if (!m[genre]) return contexte_ligne::rompue;
+      somme += coupures_[static_cast<std::size_t>(genre)];
+    }
+    return somme;
+  };
+  using g = t_message_robot;
+  contexte_.epoque_virages = epoque({g::tourne_droite, g::tourne_gauche});
+  contexte_.epoque_actions =
+      epoque({g::avance, g::tire_devant, g::tourne_droite, g::tourne_gauche, g::prend_generateur});
+  contexte_.epoque_coups = epoque({g::fut_attaque});
+  const std::pair<t_message_robot, t_action> actions_genres[] = {
+      {g::avance, t_action::avancer},
+      {g::tire_devant, t_action::tirer_devant},
+      {g::tourne_droite, t_action::tourner_droite},
+      {g::tourne_gauche, t_action::tourner_gauche},
+      {g::prend_generateur, t_action::prendre_generateur}};
+  contexte_.actions_tracees = 0;
+  for (const auto& [genre, action] : actions_genres)
+    if (m[genre])
+      contexte_.actions_tracees |= static_cast<std::uint8_t>(1u << static_cast<int>(action));
+  // A shot left out was printed before this block: in its header's turn or the next at latest.
+  constexpr naturel jamais = std::numeric_limits<naturel>::max();
+  if (!m[t_message_robot::tire_devant])
+    contexte_.tirs_depuis = jamais;
+  else if (!un_bloc_)
+    contexte_.tirs_depuis = une_ligne_lue_ ? en_tete_ + 2 : 0;
+  else if (contexte_.tirs_depuis == jamais)
+    contexte_.tirs_depuis = en_tete_ + 2;
   actions_tracees_ = actions;
   un_bloc_ = true;
   for (const t_message_robot genre : genres_message)
@@ -323,6 +357,7 @@ attribution_tours::etat attribution_tours::capture() const {
           .une_ligne_lue = une_ligne_lue_,
           .un_bloc = un_bloc_,
           .presents = presents_,
+          .coupures = coupures_,
           .fini = fini_};
 }
 
@@ -339,6 +374,7 @@ void attribution_tours::restaure(const etat& e) {
   une_ligne_lue_ = e.une_ligne_lue;
   un_bloc_ = e.un_bloc;
   presents_ = e.presents;
+  coupures_ = e.coupures;
   fini_ = e.fini;
 }
 

@@ -22,11 +22,13 @@
 // header, if any.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -43,6 +45,17 @@ struct contexte_ligne {
   std::uint32_t epoque_avances = 0;  // changes of the advances' tracing before it
   bool tout_trace = false;           // every kind was traced from the first block until it
   bool prises_tracees = false;       // every pick-up was traced from the first block until it
+  // For both turns, the five actions, the hits: the blocks before it that left a kind of the
+  // group out, `rompue` when the line's own block does. A group with the same count at two
+  // lines was traced all the time between them.
+  static constexpr std::uint32_t rompue = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t epoque_virages = rompue;
+  std::uint32_t epoque_actions = rompue;
+  std::uint32_t epoque_coups = rompue;
+  std::uint8_t actions_tracees = 0;  // the line's block's, a bit for each t_action
+  // Every shot of this turn on was traced, as far as the blocks up to the line tell; the
+  // largest turn while shots are not traced, or before the first block.
+  naturel tirs_depuis = std::numeric_limits<naturel>::max();
 };
 
 struct ligne_jouee {
@@ -161,6 +174,7 @@ class attribution_tours {
   bool une_ligne_lue_ = false;
   bool un_bloc_ = false;
   t_tab_activation_message presents_;
+  std::array<std::uint32_t, nombre_genres_message> coupures_{};  // the blocks without each kind
 };
 
 struct attribution_tours::etat {
@@ -175,6 +189,7 @@ struct attribution_tours::etat {
   bool une_ligne_lue = false;
   bool un_bloc = false;
   t_tab_activation_message presents;
+  std::array<std::uint32_t, nombre_genres_message> coupures{};
   bool fini = false;
 };
 

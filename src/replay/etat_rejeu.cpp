@@ -257,14 +257,16 @@ void etat_rejeu::joue(const ligne_jouee& j) {
   const t_coordonnees de = r.position;
   const t_coordonnees& vers = l.position;
   const bool moved = !(de == vers);
-  if (moved && ctx.options_connues && ctx.avances_tracees && r.position_sure &&
-      r.epoque_avances == ctx.epoque_avances)
-    verifie_deplacement(j, r);
+  // Every advance of the robot since its line before is traced: its cell before this line is
+  // known.
+  const bool depart_sur = ctx.options_connues && ctx.avances_tracees && r.position_sure &&
+                          r.epoque_avances == ctx.epoque_avances;
+  if (moved && depart_sur) verifie_deplacement(j, r);
   t_case& arrivee = labyrinthe_[vers];
   if (l.genre == t_message_robot::prend_generateur && ctx.prises_tracees &&
       arrivee.objet_statique != t_objet_statique::generateur)
     throw contradiction_trace(l.ligne, "pas de generateur en " + image(vers));
-  decisions_.ligne(j, de);
+  decisions_.ligne(j, de, depart_sur);
 
   if (moved) {
     t_case& depart = labyrinthe_[de];
