@@ -163,7 +163,7 @@ std::uint8_t verification_decisions::permises_vision(std::int32_t numero, const 
   const auto e = static_cast<std::size_t>(d.equipe);
   const bool amis = e < vivants_equipe_.size() && vivants_equipe_[e] > 1;
   const bool ennemis = vivants_ > (e < vivants_equipe_.size() ? vivants_equipe_[e] : 0);
-  for (std::size_t g = 0; g < 2; ++g)
+  for (const bool sur_generateur : generateurs)
     for (std::size_t c = 0; c < nombre_compteurs; ++c) {
       t_situation_decision base{
           .case_vue = {t_aspect_physique::espace_libre, t_objet_statique::rien, 0},
@@ -174,7 +174,7 @@ std::uint8_t verification_decisions::permises_vision(std::int32_t numero, const 
           .direction_attaque = cote,
           .compteur_avance = compteurs[c]};
       const auto ajoute = [&](t_situation_decision s) { permis |= actions_de(choix_regle(s)); };
-      if (generateurs[g]) {
+      if (sur_generateur) {
         t_situation_decision s = base;
         s.case_vue = {t_aspect_physique::espace_libre, t_objet_statique::generateur, numero};
         s.distance = 0;
