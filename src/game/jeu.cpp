@@ -14,13 +14,16 @@ namespace tolvek {
 namespace {
 
 std::int32_t dans_intervalle(std::int64_t valeur, std::int64_t borne, const char* quoi) {
-  if (valeur < 1 || valeur > borne)
-    throw erreur_intervalle(std::string(quoi) + " " + std::to_string(valeur) + " hors de 1.." +
-                            std::to_string(borne));
+  if (valeur < 1 || valeur > borne) hors_intervalle(valeur, borne, quoi);
   return static_cast<std::int32_t>(valeur);
 }
 
 }  // namespace
+
+void hors_intervalle(std::int64_t valeur, std::int64_t borne, const char* quoi) {
+  throw erreur_intervalle(std::string(quoi) + " " + std::to_string(valeur) + " hors de 1.." +
+                          std::to_string(borne));
+}
 
 naturel verifie_naturel(std::int64_t valeur) {
   if (valeur < 0 || valeur > naturel_max)
@@ -79,12 +82,6 @@ dimensions::dimensions(std::int32_t hauteur_labyrinthe, std::int32_t largeur_lab
       nombre_robots_(dans_intervalle(nombre_robots, naturel_max, "nombre_robots")),
       nombre_equipes_(dans_intervalle(nombre_equipes, naturel_max, "nombre_equipes")) {}
 
-std::int32_t dimensions::coordonnee_x(std::int64_t x) const {
-  return dans_intervalle(x, largeur_, "t_coordonnee_x");
-}
-std::int32_t dimensions::coordonnee_y(std::int64_t y) const {
-  return dans_intervalle(y, hauteur_, "t_coordonnee_y");
-}
 std::int32_t dimensions::numero_robot(std::int64_t n) const {
   return dans_intervalle(n, nombre_robots_, "t_numero_robot");
 }

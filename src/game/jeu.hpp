@@ -92,6 +92,9 @@ struct t_donnees_robot {
 
 // The four sizes of one game, fixed for its whole length. Created once by the main program and
 // passed by reference; every range check of the game is made against it.
+// Raises erreur_intervalle for a value outside 1..borne.
+[[noreturn]] void hors_intervalle(std::int64_t valeur, std::int64_t borne, const char* quoi);
+
 class dimensions {
  public:
   // Every size must be at least 1.
@@ -106,8 +109,15 @@ class dimensions {
   std::int32_t nombre_equipes() const { return nombre_equipes_; }
 
   // Each returns its argument when it lies in its range and raises erreur_intervalle otherwise.
-  std::int32_t coordonnee_x(std::int64_t x) const;
-  std::int32_t coordonnee_y(std::int64_t y) const;
+  // Inline: every cell's index goes through them.
+  std::int32_t coordonnee_x(std::int64_t x) const {
+    if (x < 1 || x > largeur_) hors_intervalle(x, largeur_, "t_coordonnee_x");
+    return static_cast<std::int32_t>(x);
+  }
+  std::int32_t coordonnee_y(std::int64_t y) const {
+    if (y < 1 || y > hauteur_) hors_intervalle(y, hauteur_, "t_coordonnee_y");
+    return static_cast<std::int32_t>(y);
+  }
   std::int32_t numero_robot(std::int64_t n) const;
   std::int32_t numero_equipe(std::int64_t e) const;
   t_coordonnees coordonnees(std::int64_t x, std::int64_t y) const;
