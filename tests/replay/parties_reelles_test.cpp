@@ -18,92 +18,13 @@
 #include "common/dossier_temporaire.hpp"
 #include "formats/chargement.hpp"
 #include "replay/deroulement.hpp"
+#include "replay/parties_jouees.hpp"
 
 namespace tolvek::rejeu {
 namespace {
 
 const std::string genres =
     "AVANCE,TIRE_DEVANT,TOURNE_DROITE,TOURNE_GAUCHE,FUT_ATTAQUE,PREND_GENERATEUR,EST_DETRUIT";
-
-std::string entete() {
-  std::string e;
-  for (int i = 1; i <= 8; ++i) e += "ligne " + std::to_string(i) + "\n";
-  return e;
-}
-
-bool generateur(int x, int y) { return x * y % 11 == 0; }
-
-// An open room of side 16 with generators; 40 robots in 4 teams spread over it, of speeds 1 to
-// 3, one in seven of vision 0.
-std::string labyrinthe() {
-  const int cote = 16;
-  std::string t = entete() + "16 16\n";
-  for (int y = 1; y <= cote; ++y) {
-    for (int x = 1; x <= cote; ++x)
-      t += x == 1 || y == 1 || x == cote || y == cote ? '#' : generateur(x, y) ? 'G' : ' ';
-    t += '\n';
-  }
-  return t;
-}
-
-std::string robots() {
-  std::vector<std::pair<int, int>> libres;
-  for (int y = 2; y < 16; ++y)
-    for (int x = 2; x < 16; ++x)
-      if (!generateur(x, y)) libres.emplace_back(x, y);
-  const int n = 40;
-  const std::size_t pas = libres.size() / n;
-  std::string t = entete() + "40 4\n10 10 10 10\n";
-  for (int k = 0; k < n; ++k) {
-    const auto [x, y] = libres[static_cast<std::size_t>(k) * pas];
-    t += std::to_string(x) + " " + std::to_string(y) + " 30 6 " + (k % 7 == 3 ? "0" : "3") + " " +
-         std::to_string(1 + k % 3) + " R" + std::to_string(k + 1) + "\n";
-  }
-  return t;
-}
-
-// The CPUs this process may use, the first `nombre` of them.
-cpu_set_t processeurs(int nombre) {
-  cpu_set_t tous, choisis;
-  CPU_ZERO(&choisis);
-  sched_getaffinity(0, sizeof tous, &tous);
-  for (int c = 0, pris = 0; c < CPU_SETSIZE && pris < nombre; ++c)
-    if (CPU_ISSET(c, &tous)) {
-      CPU_SET(c, &choisis);
-      ++pris;
-    }
-  return choisis;
-}
-
-// Runs the program in `dossier` on those CPUs; its status, its error output in `erreurs`.
-int execute(const std::string& dossier, const std::vector<std::string>& arguments,
-            const cpu_set_t* cpus, std::string* erreurs = nullptr) {
-  const std::string fichier_erreurs = dossier + "/erreurs.txt";
-  const pid_t p = fork();
-  if (p == 0) {
-    if (cpus != nullptr) sched_setaffinity(0, sizeof *cpus, cpus);
-    if (chdir(dossier.c_str()) != 0) _exit(126);
-    const int nul = open("/dev/null", O_RDWR);
-    const int err = open(fichier_erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(nul, 0);
-    dup2(nul, 1);
-    dup2(err, 2);
-    std::vector<char*> argv{const_cast<char*>(TOLVEK_BINAIRE)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TOLVEK_BINAIRE, argv.data());
-    _exit(127);
-  }
-  int statut = 0;
-  waitpid(p, &statut, 0);
-  if (erreurs != nullptr) {
-    std::ifstream f(fichier_erreurs);
-    std::ostringstream s;
-    s << f.rdbuf();
-    *erreurs = s.str();
-  }
-  return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
-}
 
 // Busy processes on those CPUs for as long as it lives.
 class charge {
@@ -145,38 +66,31 @@ partie rejoue(const std::string& lab, const std::string& rob, const std::string&
       .trace = trace, .cases_partagees = p.cases_partagees(), .decisions = p.decisions_verifiees()};
 }
 
-std::string lit(const std::string& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 // The games, played once for every test of this file.
 const std::vector<partie>& parties() {
   static const std::vector<partie> jouees = [] {
     essai::dossier_temporaire d;
-    d.ecrit("lab.txt", labyrinthe());
-    d.ecrit("robots.txt", robots());
+    d.ecrit("lab.txt", essai::labyrinthe_ouvert());
+    d.ecrit("robots.txt", essai::robots_de_la_piece());
     std::vector<partie> p;
     std::uint64_t partagees = 0;
     // Alternately on one CPU and two, each with two busy processes, until a robot has entered a
     // cell in its turn k that another left in its turn k + 1, and at least 8 games.
     for (int i = 0; i < 60 && (p.size() < 8 || partagees == 0); ++i) {
-      const cpu_set_t cpus = processeurs(i % 2 + 1);
+      const cpu_set_t cpus = essai::premiers_processeurs(i % 2 + 1);
       std::string erreurs;
       int statut;
       {
         charge occupe(cpus, 2);
-        statut = execute(d.chemin(),
-                         {"--partie", "lab.txt", "robots.txt", "--trace", "t.txt", "--messages",
-                          genres, "--tours", "300"},
-                         &cpus, &erreurs);
+        statut = essai::execute_programme(d.chemin(),
+                                          {"--partie", "lab.txt", "robots.txt", "--trace", "t.txt",
+                                           "--messages", genres, "--tours", "300"},
+                                          &cpus, &erreurs);
       }
       EXPECT_EQ(statut, 0) << erreurs;
-      const std::string trace = lit(d.fichier("t.txt"));
+      const std::string trace = essai::contenu(d.fichier("t.txt"));
       try {
-        p.push_back(rejoue(labyrinthe(), robots(), trace));
+        p.push_back(rejoue(essai::labyrinthe_ouvert(), essai::robots_de_la_piece(), trace));
       } catch (const erreur_trace& e) {
         ADD_FAILURE() << "partie " << i << ", ligne " << e.ligne() << " : " << e.raison();
         continue;
@@ -199,17 +113,19 @@ TEST(parties_reelles, chaque_trace_se_rejoue_et_se_verifie) {
   // The order the turns' overlap allows did occur: the check counted the cells it explained.
   EXPECT_GT(partagees, 0u);
   essai::dossier_temporaire d;
-  d.ecrit("lab.txt", labyrinthe());
-  d.ecrit("robots.txt", robots());
+  d.ecrit("lab.txt", essai::labyrinthe_ouvert());
+  d.ecrit("robots.txt", essai::robots_de_la_piece());
   for (std::size_t i = 0; i < p.size(); ++i) {
     SCOPED_TRACE("partie " + std::to_string(i));
     EXPECT_GT(p[i].decisions, 0u);
     d.ecrit("t.txt", p[i].trace);
     std::string erreurs;
-    EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0) << erreurs;
+    EXPECT_EQ(essai::execute_programme(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0)
+        << erreurs;
     EXPECT_TRUE(std::regex_match(erreurs, ligne_juste)) << erreurs;
-    EXPECT_EQ(execute(d.chemin(), {"--rejouer", "t.txt", "--images", "images", "--ecraser"},
-                      nullptr, &erreurs),
+    EXPECT_EQ(essai::execute_programme(d.chemin(),
+                                       {"--rejouer", "t.txt", "--images", "images", "--ecraser"},
+                                       nullptr, &erreurs),
               0)
         << erreurs;
   }
@@ -329,7 +245,7 @@ const std::vector<modification> modifications = {
              break;
            }
          if (avant != std::string::npos && l[avant].message == " a ete attaque") continue;
-         if (generateur(l[i].x, l[i].y)) continue;
+         if (essai::generateur_en(l[i].x, l[i].y)) continue;
          l[i].texte = avec_message(l[i], avance);
          return i;
        }
@@ -448,8 +364,8 @@ class trace_modifiee : public ::testing::TestWithParam<modification> {};
 TEST_P(trace_modifiee, est_refusee_a_sa_ligne) {
   const modification& m = GetParam();
   essai::dossier_temporaire d;
-  d.ecrit("lab.txt", labyrinthe());
-  d.ecrit("robots.txt", robots());
+  d.ecrit("lab.txt", essai::labyrinthe_ouvert());
+  d.ecrit("robots.txt", essai::robots_de_la_piece());
   bool faite = false;
   for (const partie& p : parties()) {
     std::vector<ligne_trace> l = decoupe(p.trace);
@@ -459,14 +375,15 @@ TEST_P(trace_modifiee, est_refusee_a_sa_ligne) {
     const std::string ligne = "ligne " + std::to_string(i + 1) + " :";
     d.ecrit("t.txt", recolle(l));
     std::string erreurs;
-    EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1) << erreurs;
+    EXPECT_EQ(essai::execute_programme(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1)
+        << erreurs;
     EXPECT_NE(erreurs.find(ligne), std::string::npos) << ligne << "\n" << erreurs;
     EXPECT_NE(erreurs.find(m.raison), std::string::npos) << erreurs;
     // The replay refuses it with the same lines, before it makes its folder of pictures.
     std::string erreurs_rejeu;
-    EXPECT_EQ(
-        execute(d.chemin(), {"--rejouer", "t.txt", "--images", "images"}, nullptr, &erreurs_rejeu),
-        1)
+    EXPECT_EQ(essai::execute_programme(d.chemin(), {"--rejouer", "t.txt", "--images", "images"},
+                                       nullptr, &erreurs_rejeu),
+              1)
         << erreurs_rejeu;
     EXPECT_EQ(erreurs_rejeu, erreurs);
     EXPECT_FALSE(d.existe("images"));
@@ -479,22 +396,26 @@ TEST_P(trace_modifiee, est_refusee_a_sa_ligne) {
 // are not the fixed rule's, and are left out; without the block they are refused.
 TEST(parties_reelles, les_equipes_scriptees_sont_laissees_de_cote) {
   essai::dossier_temporaire d;
-  d.ecrit("lab.txt", labyrinthe());
-  d.ecrit("robots.txt", robots());
+  d.ecrit("lab.txt", essai::labyrinthe_ouvert());
+  d.ecrit("robots.txt", essai::robots_de_la_piece());
   const std::string script = std::string(TOLVEK_SOURCES) + "/examples/cerveaux/esquive.lua";
   std::string erreurs;
-  ASSERT_EQ(execute(d.chemin(),
-                    {"--partie", "lab.txt", "robots.txt", "--trace", "t.txt", "--messages", genres,
-                     "--tours", "300", "--cerveau", "2=" + script},
-                    nullptr, &erreurs),
+  ASSERT_EQ(
+      essai::execute_programme(d.chemin(),
+                               {"--partie", "lab.txt", "robots.txt", "--trace", "t.txt",
+                                "--messages", genres, "--tours", "300", "--cerveau", "2=" + script},
+                               nullptr, &erreurs),
+      0)
+      << erreurs;
+  EXPECT_EQ(essai::execute_programme(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0)
+      << erreurs;
+  EXPECT_TRUE(std::regex_match(erreurs, ligne_juste)) << erreurs;
+  EXPECT_EQ(essai::execute_programme(d.chemin(), {"--rejouer", "t.txt", "--images", "images"},
+                                     nullptr, &erreurs),
             0)
       << erreurs;
-  EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0) << erreurs;
-  EXPECT_TRUE(std::regex_match(erreurs, ligne_juste)) << erreurs;
-  EXPECT_EQ(execute(d.chemin(), {"--rejouer", "t.txt", "--images", "images"}, nullptr, &erreurs), 0)
-      << erreurs;
   // The same trace without its block of scripts.
-  std::vector<ligne_trace> l = decoupe(lit(d.fichier("t.txt")));
+  std::vector<ligne_trace> l = decoupe(essai::contenu(d.fichier("t.txt")));
   const auto titre = std::find_if(
       l.begin(), l.end(), [](const ligne_trace& s) { return s.texte == " CERVEAUX DES EQUIPES"; });
   ASSERT_NE(titre, l.end());
@@ -503,14 +424,15 @@ TEST(parties_reelles, les_equipes_scriptees_sont_laissees_de_cote) {
   ASSERT_NE(fin, l.end());
   l.erase(titre - 1, fin + 1);
   d.ecrit("t.txt", recolle(l));
-  EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1) << erreurs;
+  EXPECT_EQ(essai::execute_programme(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1)
+      << erreurs;
   EXPECT_NE(erreurs.find("La trace ne correspond pas aux fichiers de la partie, ligne "),
             std::string::npos)
       << erreurs;
   std::string erreurs_rejeu;
-  EXPECT_EQ(
-      execute(d.chemin(), {"--rejouer", "t.txt", "--images", "refusees"}, nullptr, &erreurs_rejeu),
-      1)
+  EXPECT_EQ(essai::execute_programme(d.chemin(), {"--rejouer", "t.txt", "--images", "refusees"},
+                                     nullptr, &erreurs_rejeu),
+            1)
       << erreurs_rejeu;
   EXPECT_EQ(erreurs_rejeu, erreurs);
   EXPECT_FALSE(d.existe("refusees"));

@@ -17,102 +17,10 @@
 #include <sstream>
 
 #include "common/dossier_temporaire.hpp"
+#include "replay/parties_jouees.hpp"
 
 namespace tolvek {
 namespace {
-
-std::string entete() {
-  std::string e;
-  for (int i = 1; i <= 8; ++i) e += "ligne " + std::to_string(i) + "\n";
-  return e;
-}
-
-bool generateur(int x, int y) { return x * y % 11 == 0; }
-
-// An open room of side 16 with generators; 40 robots in 4 teams, of speeds 1 to 3, robots 4,
-// 11, 18, 25, 32 and 39 of vision 0.
-std::string labyrinthe() {
-  std::string t = entete() + "16 16\n";
-  for (int y = 1; y <= 16; ++y) {
-    for (int x = 1; x <= 16; ++x)
-      t += x == 1 || y == 1 || x == 16 || y == 16 ? '#' : generateur(x, y) ? 'G' : ' ';
-    t += '\n';
-  }
-  return t;
-}
-
-std::vector<std::pair<int, int>> departs() {
-  std::vector<std::pair<int, int>> libres, d;
-  for (int y = 2; y < 16; ++y)
-    for (int x = 2; x < 16; ++x)
-      if (!generateur(x, y)) libres.emplace_back(x, y);
-  const std::size_t pas = libres.size() / 40;
-  for (std::size_t k = 0; k < 40; ++k) d.push_back(libres[k * pas]);
-  return d;
-}
-
-std::string ligne_robot(int k, int x, int y) {
-  return std::to_string(x) + " " + std::to_string(y) + " 30 6 " + (k % 7 == 3 ? "0" : "3") + " " +
-         std::to_string(1 + k % 3) + " R" + std::to_string(k + 1) + "\n";
-}
-
-std::string robots() {
-  std::string t = entete() + "40 4\n10 10 10 10\n";
-  const auto d = departs();
-  for (int k = 0; k < 40; ++k)
-    t +=
-        ligne_robot(k, d[static_cast<std::size_t>(k)].first, d[static_cast<std::size_t>(k)].second);
-  return t;
-}
-
-cpu_set_t processeurs(int nombre) {
-  cpu_set_t tous, choisis;
-  CPU_ZERO(&choisis);
-  sched_getaffinity(0, sizeof tous, &tous);
-  for (int c = 0, pris = 0; c < CPU_SETSIZE && pris < nombre; ++c)
-    if (CPU_ISSET(c, &tous)) {
-      CPU_SET(c, &choisis);
-      ++pris;
-    }
-  return choisis;
-}
-
-// Runs the program in `dossier`; its status, its error output in `erreurs`.
-int execute(const std::string& dossier, const std::vector<std::string>& arguments,
-            const cpu_set_t* cpus, std::string* erreurs = nullptr) {
-  const std::string fichier_erreurs = dossier + "/erreurs.txt";
-  const pid_t p = fork();
-  if (p == 0) {
-    if (cpus != nullptr) sched_setaffinity(0, sizeof *cpus, cpus);
-    if (chdir(dossier.c_str()) != 0) _exit(126);
-    const int nul = open("/dev/null", O_RDWR);
-    const int err = open(fichier_erreurs.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(nul, 0);
-    dup2(nul, 1);
-    dup2(err, 2);
-    std::vector<char*> argv{const_cast<char*>(TOLVEK_BINAIRE)};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(TOLVEK_BINAIRE, argv.data());
-    _exit(127);
-  }
-  int statut = 0;
-  waitpid(p, &statut, 0);
-  if (erreurs != nullptr) {
-    std::ifstream f(fichier_erreurs);
-    std::ostringstream s;
-    s << f.rdbuf();
-    *erreurs = s.str();
-  }
-  return WIFEXITED(statut) ? WEXITSTATUS(statut) : 128 + WTERMSIG(statut);
-}
-
-std::string lit(const std::string& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 const std::regex ligne_juste("^ [0-9]+ tours, [0-9]+ lignes, ([0-9]+) decisions verifiees\n$");
 
@@ -152,23 +60,23 @@ const std::vector<jeu_de_genres> jeux = {
 const std::map<std::string, std::vector<std::string>>& traces() {
   static const std::map<std::string, std::vector<std::string>> jouees = [] {
     essai::dossier_temporaire d;
-    d.ecrit("lab.txt", labyrinthe());
-    d.ecrit("robots.txt", robots());
+    d.ecrit("lab.txt", essai::labyrinthe_ouvert());
+    d.ecrit("robots.txt", essai::robots_de_la_piece());
     std::map<std::string, std::vector<std::string>> t;
     for (const jeu_de_genres& j : jeux)
       // More of every kind, where a robot is put in between.
       for (const int nombre :
            j.nom == "tous" ? std::vector{1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2} : std::vector{1, 2}) {
-        const cpu_set_t cpus = processeurs(nombre);
+        const cpu_set_t cpus = essai::premiers_processeurs(nombre);
         std::string erreurs;
-        EXPECT_EQ(
-            execute(d.chemin(),
-                    {"--partie", "lab.txt", "robots.txt", "--sans-fenetre", "--trace", "t.txt",
-                     "--messages", j.messages, "--tours", "150", "--duree-tour", "0"},
-                    &cpus, &erreurs),
-            0)
+        EXPECT_EQ(essai::execute_programme(
+                      d.chemin(),
+                      {"--partie", "lab.txt", "robots.txt", "--sans-fenetre", "--trace", "t.txt",
+                       "--messages", j.messages, "--tours", "150", "--duree-tour", "0"},
+                      &cpus, &erreurs),
+                  0)
             << erreurs;
-        t[j.nom].push_back(lit(d.fichier("t.txt")));
+        t[j.nom].push_back(essai::contenu(d.fichier("t.txt")));
       }
     return t;
   }();
@@ -180,12 +88,13 @@ class genres_traces : public ::testing::TestWithParam<jeu_de_genres> {};
 TEST_P(genres_traces, chaque_partie_se_verifie_et_dit_ses_decisions) {
   const jeu_de_genres& j = GetParam();
   essai::dossier_temporaire d;
-  d.ecrit("lab.txt", labyrinthe());
-  d.ecrit("robots.txt", robots());
+  d.ecrit("lab.txt", essai::labyrinthe_ouvert());
+  d.ecrit("robots.txt", essai::robots_de_la_piece());
   for (const std::string& trace : traces().at(j.nom)) {
     d.ecrit("t.txt", trace);
     std::string erreurs;
-    EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0) << erreurs;
+    EXPECT_EQ(essai::execute_programme(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0)
+        << erreurs;
     std::smatch m;
     ASSERT_TRUE(std::regex_match(erreurs, m, ligne_juste)) << erreurs;
     if (j.decidable)
@@ -270,7 +179,7 @@ const std::vector<modification> modifications = {
     {"avance_de_vision_0_seules_les_avances_tracees", "avances",
      [](std::vector<ligne_trace>& l) {
        // Robot 4, of vision 0, says it advances where it stands, under the second header.
-       const auto [x, y] = departs()[3];
+       const auto [x, y] = essai::departs_des_robots()[3];
        for (std::size_t i = 0; i < l.size(); ++i) {
          if (l[i].texte != " NO TOUR :  2") continue;
          l.insert(l.begin() + static_cast<std::ptrdiff_t>(i + 2),
@@ -334,7 +243,7 @@ const std::vector<modification> modifications = {
          if (!vision_0(l[i].numero) || (l[i].message != droite && l[i].message != gauche)) continue;
          const std::size_t avant = precedente(l, i);
          if (avant == std::string::npos || l[avant].message == coup) continue;
-         if (generateur(l[i].x, l[i].y)) continue;
+         if (essai::generateur_en(l[i].x, l[i].y)) continue;
          l[i].texte = avec_message(l[i], " a tire devant lui");
          return i;
        }
@@ -376,8 +285,8 @@ class trace_genres_modifiee : public ::testing::TestWithParam<modification> {};
 TEST_P(trace_genres_modifiee, est_refusee_a_sa_ligne) {
   const modification& m = GetParam();
   essai::dossier_temporaire d;
-  d.ecrit("lab.txt", labyrinthe());
-  d.ecrit("robots.txt", robots());
+  d.ecrit("lab.txt", essai::labyrinthe_ouvert());
+  d.ecrit("robots.txt", essai::robots_de_la_piece());
   bool faite = false;
   for (const std::string& trace : traces().at(m.jeu)) {
     std::vector<ligne_trace> l = decoupe(trace);
@@ -387,7 +296,8 @@ TEST_P(trace_genres_modifiee, est_refusee_a_sa_ligne) {
     const std::string ligne = "ligne " + std::to_string(i + 1) + " :";
     d.ecrit("t.txt", recolle(l));
     std::string erreurs;
-    EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1) << erreurs;
+    EXPECT_EQ(essai::execute_programme(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1)
+        << erreurs;
     EXPECT_NE(erreurs.find(ligne), std::string::npos) << ligne << "\n" << erreurs;
     EXPECT_NE(erreurs.find(m.raison), std::string::npos) << erreurs;
     break;
@@ -463,10 +373,10 @@ std::optional<robot_entre> place_robot_entre(const std::vector<ligne_trace>& l,
     int x = 0, y = 0;
     for (int i = 1; i < proche && x == 0; ++i) {
       const int cx = v.x + i * dx, cy = v.y + i * dy;
-      bool libre = !generateur(cx, cy);
+      bool libre = !essai::generateur_en(cx, cy);
       for (std::size_t k = 0; k < fin && libre; ++k)
         libre = !(l[k].numero != 0 && l[k].x == cx && l[k].y == cy);
-      for (const auto& p : departs()) libre = libre && p != std::pair{cx, cy};
+      for (const auto& p : essai::departs_des_robots()) libre = libre && p != std::pair{cx, cy};
       if (libre) {
         x = cx;
         y = cy;
@@ -492,12 +402,12 @@ std::optional<robot_entre> place_robot_entre(const std::vector<ligne_trace>& l,
 
 TEST(robot_entre_deux, arrete_le_tir_qui_expliquait_le_coup) {
   essai::dossier_temporaire d;
-  d.ecrit("lab.txt", labyrinthe());
-  std::string avec_41 = entete() + "41 4\n10 10 10 11\n";
-  const auto departs_40 = departs();
+  d.ecrit("lab.txt", essai::labyrinthe_ouvert());
+  std::string avec_41 = essai::entete_huit_lignes() + "41 4\n10 10 10 11\n";
+  const auto departs_40 = essai::departs_des_robots();
   for (int k = 0; k < 40; ++k)
-    avec_41 += ligne_robot(k, departs_40[static_cast<std::size_t>(k)].first,
-                           departs_40[static_cast<std::size_t>(k)].second);
+    avec_41 += essai::ligne_robot_numero(k, departs_40[static_cast<std::size_t>(k)].first,
+                                         departs_40[static_cast<std::size_t>(k)].second);
   // The robot may also stop shots that explained other hits, or the side of one: the trace is
   // then refused earlier, at one of those. Without it, the trace holds: it is what is refused.
   int essais = 0, au_coup = 0;
@@ -511,14 +421,16 @@ TEST(robot_entre_deux, arrete_le_tir_qui_expliquait_le_coup) {
       SCOPED_TRACE("coup en ligne " + std::to_string(r->coup + 1));
       std::string erreurs;
       // Cut, the trace holds.
-      d.ecrit("robots.txt", robots());
+      d.ecrit("robots.txt", essai::robots_de_la_piece());
       d.ecrit("t.txt", recolle(r->lignes));
-      EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0) << erreurs;
+      EXPECT_EQ(essai::execute_programme(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 0)
+          << erreurs;
       // With the robot in between, the shot explains the hit no longer.
       d.ecrit("robots.txt",
               avec_41 + std::to_string(r->x) + " " + std::to_string(r->y) + " 30 6 0 1 R41\n");
       d.ecrit("t.txt", recolle(r->avec));
-      EXPECT_EQ(execute(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1) << erreurs;
+      EXPECT_EQ(essai::execute_programme(d.chemin(), {"--verifier", "t.txt"}, nullptr, &erreurs), 1)
+          << erreurs;
       static const std::regex refus("ligne ([0-9]+) :");
       std::smatch m;
       ASSERT_TRUE(std::regex_search(erreurs, m, refus)) << erreurs;
