@@ -19,6 +19,7 @@
 #include "engine/cerveau_lua.hpp"
 #include "engine/reserve_arenes.hpp"
 #include "fixtures/fixture_jeu.hpp"
+#include "partie_mesuree.hpp"
 #include "sync/entree.hpp"
 #include "tasks/assemblage_partie.hpp"
 
@@ -28,47 +29,18 @@ using namespace tolvek;
 
 const std::string regle_lua = std::string(TOLVEK_SOURCES) + "/examples/cerveaux/regle.lua";
 
-struct partie_mesuree {
-  partie_mesuree(std::int32_t nombre_robots, bool scriptee)
-      : monde(essai::monde_ouvert(cote(nombre_robots), cote(nombre_robots), nombre_robots, 2, 7,
-                                  essai::fiche_robot{.energie = 2000000000, .force = 1})),
-        assemblage(monde->jeu, durees{.tour = std::chrono::nanoseconds(0)}),
-        superviseur(assemblage.superviseur()) {
-    if (scriptee) {
-      const auto programme = charge_programme(regle_lua, budget_cerveau_defaut);
-      monde->jeu.cerveaux.par_equipe = {programme, programme};
-      monde->jeu.cerveaux.echecs_sur_erreur = true;
-    }
-    assemblage.lancer();
-    assemblage.demarrer_robots();
-    superviseur.demarrer_arreter(false);
-  }
-
-  bool tour() {
-    auto& synchronise = superviseur.entree_synchronise_affichage();
-    synchronise.appeler();
-    return synchronise.appeler();
-  }
-
-  ~partie_mesuree() {
-    std::jthread interface_utilisateur([this] { superviseur.demarrer_arreter(true); });
-    while (!tour()) {
-    }
-    interface_utilisateur.join();
-    assemblage.attendre_fin();
-  }
-
-  static std::int32_t cote(std::int32_t nombre_robots) {
-    return static_cast<std::int32_t>(std::ceil(std::sqrt(4.0 * nombre_robots))) + 2;
-  }
-
-  std::unique_ptr<essai::monde> monde;
-  assemblage_partie assemblage;
-  tache_superviseur& superviseur;
-};
+// A game of two teams, each deciding by regle.lua when `scriptee`.
+mesure::partie_mesuree partie_de(std::int32_t nombre_robots, bool scriptee) {
+  return {nombre_robots, 2, false, [scriptee](moteur& jeu) {
+            if (!scriptee) return;
+            const auto programme = charge_programme(regle_lua, budget_cerveau_defaut);
+            jeu.cerveaux.par_equipe = {programme, programme};
+            jeu.cerveaux.echecs_sur_erreur = true;
+          }};
+}
 
 void tours(benchmark::State& state, bool scriptee) {
-  partie_mesuree partie(static_cast<std::int32_t>(state.range(0)), scriptee);
+  mesure::partie_mesuree partie = partie_de(static_cast<std::int32_t>(state.range(0)), scriptee);
   // The robots' states are made and their first turn played before the clock starts.
   for (int i = 0; i < 3; ++i) partie.tour();
   for (auto _ : state) partie.tour();
