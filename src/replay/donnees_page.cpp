@@ -86,8 +86,13 @@ suivi_robots::suivi_robots(const t_labyrinthe& labyrinthe, const t_tab_donnees_r
     faits_[n].energie = robots[n].energie;
     force_[n] = robots[n].force;
     position_[n] = position_avant_[n] = robots[n].coordonnees;
+    faits_[n].cellule = indice(position_[n]);
     occupe(position_[n], n);
   }
+}
+
+std::int64_t suivi_robots::indice(const t_coordonnees& c) const {
+  return static_cast<std::int64_t>(c.y - 1) * labyrinthe_.dims().largeur_labyrinthe() + c.x - 1;
 }
 
 std::int32_t suivi_robots::occupant(const t_coordonnees& c) const {
@@ -106,6 +111,7 @@ void suivi_robots::ligne(const std::string& texte) {
   const std::int32_t n = l->numero;
   ++ordre_;
   faits_robot& f = faits_[n];
+  f.cellule = indice(l->position);
   switch (l->genre) {
     case t_message_robot::tourne_droite:
       f.direction = apres_virage(f.direction, t_sens_rotation::droite);

@@ -11,7 +11,7 @@
 // then for each its number less the number after the robot before, a mask of the facts that
 // follow and their values: 1 facing 0-3 from north clockwise, 2 energy, 4 robots it destroyed,
 // 8 the " a ete attaque" lines so far, 16 generators taken, 32 destroyed in that turn, with no
-// value).
+// value, 64 its cell's index less the one before, zigzag coded: 2d for d >= 0, -2d - 1 else).
 //
 // The trace does not say who hit whom, and a robot hit several times before its next action
 // says " a ete attaque" once. So a robot's " a ete attaque" or " est mort" takes the shots made
@@ -47,6 +47,9 @@ struct faits_robot {
   std::int64_t touches = 0;
   std::int64_t generateurs = 0;
   bool detruit = false;  // no longer drawn: a wreck, or its cell freed
+  // Its cell as its last line gives it, line after line from 0: where a shared cell's picture
+  // shows another robot, or its wreck lies, the drawing alone cannot tell.
+  std::int64_t cellule = 0;
   friend bool operator==(const faits_robot&, const faits_robot&) = default;
 };
 
@@ -76,6 +79,7 @@ class suivi_robots {
   };
   std::vector<tir> tirs_vers(std::int32_t victime, bool destruction);
   std::int32_t occupant(const t_coordonnees& c) const;
+  std::int64_t indice(const t_coordonnees& c) const;
   void occupe(const t_coordonnees& c, std::int32_t n);
   void indexe(std::size_t i);
 

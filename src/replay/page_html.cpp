@@ -370,6 +370,7 @@ std::uintmax_t ecrit_page(tours_rejeu& tours, adagraph::kit& graphique, const di
         if (f2.touches != a.touches) masque |= 8;
         if (f2.generateurs != a.generateurs) masque |= 16;
         if (f2.detruit != a.detruit) masque |= 32;
+        if (f2.cellule != a.cellule) masque |= 64;
         ajoute_nombre(robots_changes, static_cast<std::uint64_t>(n - precedent - 1));
         ajoute_nombre(robots_changes, masque);
         if (masque & 1) ajoute_nombre(robots_changes, static_cast<std::uint64_t>(f2.direction));
@@ -377,6 +378,12 @@ std::uintmax_t ecrit_page(tours_rejeu& tours, adagraph::kit& graphique, const di
         if (masque & 4) ajoute_nombre(robots_changes, static_cast<std::uint64_t>(f2.detruits));
         if (masque & 8) ajoute_nombre(robots_changes, static_cast<std::uint64_t>(f2.touches));
         if (masque & 16) ajoute_nombre(robots_changes, static_cast<std::uint64_t>(f2.generateurs));
+        // A move, as a step from the cell before, zigzag coded: small, and alike among robots.
+        if (masque & 64) {
+          const std::int64_t pas = f2.cellule - a.cellule;
+          ajoute_nombre(robots_changes, pas >= 0 ? static_cast<std::uint64_t>(pas) * 2
+                                                 : static_cast<std::uint64_t>(-pas) * 2 - 1);
+        }
         a = f2;
         precedent = n;
         ++nombre_changes;

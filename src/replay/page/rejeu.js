@@ -56,7 +56,6 @@
       i += lit();
       const c = lit();
       codes[i] = c;
-      if (c >= 4) faits[(c - 4) * F + 6] = i;
       ++i;
     }
     n = lit();
@@ -70,6 +69,10 @@
       if (masque & 8) faits[b + 3] = lit();
       if (masque & 16) faits[b + 4] = lit();
       if (masque & 32) faits[b + 5] = t;
+      if (masque & 64) {
+        const d = lit();
+        faits[b + 6] += d % 2 === 0 ? d / 2 : -(d + 1) / 2;
+      }
     }
     tourModele = t;
   }
